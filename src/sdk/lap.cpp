@@ -1,0 +1,93 @@
+#include "sdk/lap.h"
+
+namespace Lapvane {
+namespace SDK {
+
+namespace {
+
+QSharedPointer<Channel> newChannel(int invalidCount, const Value &value)
+{
+    QSharedPointer<Channel> channel(new Channel);
+    channel->samples.reserve(invalidCount + 1);
+    channel->samples.fill(InvalidValue, invalidCount);
+    channel->samples.append(value.toDouble());
+    channel->setUnit(value.unit());
+    return channel;
+}
+
+} // namespace
+
+void Lap::addChannel(Channel *channel, const QString &name)
+{
+    recordedChannels.insert(name, QSharedPointer<Channel>(channel));
+}
+
+void Lap::addChannel(QSharedPointer<Channel> channel, const QString &name)
+{
+    recordedChannels.insert(name, channel);
+}
+
+void Lap::addCalculatedChannel(QSharedPointer<Channel> channel, const QString &name)
+{
+    calculatedChannels.insert(name, channel);
+}
+
+Value Lap::value(const QString &name) const
+{
+    const auto header = values.constFind(name);
+    if (header != values.constEnd())
+        return header.value();
+    if (name == QLatin1String("Lap time"))
+        return Value(QVariant::fromValue(lapTime()), QString());
+    return calculatedValues.value(name);
+}
+
+void Lap::addSample(const Sample &sample)
+{
+    const QMap<QString, Value> &input = sample.values;
+    if (recordedChannels.isEmpty()) {
+        for (auto it = input.constBegin(); it != input.constEnd(); ++it)
+            recordedChannels.insert(recordedChannels.end(), it.key(), newChannel(0, it.value()));
+        return;
+    }
+
+    const int existing = recordedChannels.first()->samples.size();
+    // begin() detaches the map once; the walk then inserts by hint without further copies.
+    auto channelIt = recordedChannels.begin();
+    auto sampleIt = input.constBegin();
+    while (channelIt != recordedChannels.end() || sampleIt != input.constEnd()) {
+        if (sampleIt != input.constEnd()
+            && (channelIt == recordedChannels.end() || sampleIt.key() < channelIt.key())) {
+            // insert() before the hint keeps channelIt valid and pointing at the same channel.
+            recordedChannels.insert(channelIt, sampleIt.key(), newChannel(existing, sampleIt.value()));
+            ++sampleIt;
+        } else if (sampleIt == input.constEnd() || channelIt.key() < sampleIt.key()) {
+            channelIt.value()->samples.append(InvalidValue);
+            ++channelIt;
+        } else {
+            channelIt.value()->samples.append(sampleIt.value().toDouble());
+            ++channelIt;
+            ++sampleIt;
+        }
+    }
+}
+
+int Lap::size() const
+{
+    if (!recordedChannels.isEmpty())
+        return recordedChannels.first()->samples.size();
+    if (!calculatedChannels.isEmpty())
+        return calculatedChannels.first()->samples.size();
+    return 0;
+}
+
+void Lap::clear()
+{
+    recordedChannels.clear();
+    calculatedChannels.clear();
+    values.clear();
+    calculatedValues.clear();
+}
+
+} // namespace SDK
+} // namespace Lapvane
