@@ -1,0 +1,176 @@
+#include "httpclient.h"
+
+#include "curllibrary.h"
+#include "filedescriptor.h"
+#include "httpresponse.h"
+#include "updatefailure.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+// An easy handle of its own for each transfer, cleaned up when the transfer ends.
+class EasyHandle
+{
+public:
+    explicit EasyHandle(const CurlLibrary &curl)
+        : m_curl(curl)
+        , m_handle(curl.easy_init())
+    {
+        if (!m_handle)
+            throw UpdateFailure("Failed to create a libcurl handle");
+    }
+    ~EasyHandle() { m_curl.easy_cleanup(m_handle); }
+    EasyHandle(const EasyHandle &) = delete;
+    EasyHandle &operator=(const EasyHandle &) = delete;
+    CURL *get() const { return m_handle; }
+
+private:
+    const CurlLibrary &m_curl;
+    CURL *m_handle;
+};
+
+// State the callbacks share with the transfer. Callbacks run inside libcurl's C code, so a
+// failure is kept here and raised once curl_easy_perform returns.
+struct Transfer
+{
+    HttpResponse response;
+    std::string body;
+    int fd = -1;
+    std::string path;
+    std::exception_ptr failure;
+};
+
+size_t onHeader(char *data, size_t size, size_t count, void *userData)
+{
+    auto *transfer = static_cast<Transfer *>(userData);
+    try {
+        transfer->response.onHeaderLine(std::string_view(data, size * count));
+    } catch (...) {
+        transfer->failure = std::current_exception();
+        return 0;
+    }
+    return size * count;
+}
+
+size_t onBodyToMemory(char *data, size_t size, size_t count, void *userData)
+{
+    auto *transfer = static_cast<Transfer *>(userData);
+    try {
+        // A Content-Length only sizes the buffer, and only up to a sane bound.
+        if (transfer->body.empty() && transfer->response.contentLength() > 0)
+            transfer->body.reserve(
+                size_t(std::min<uint64_t>(transfer->response.contentLength(), 1 << 20)));
+        transfer->body.append(data, size * count);
+    } catch (...) {
+        transfer->failure = std::current_exception();
+        return 0;
+    }
+    return size * count;
+}
+
+size_t onBodyToFile(char *data, size_t size, size_t count, void *userData)
+{
+    auto *transfer = static_cast<Transfer *>(userData);
+    size_t left = size * count;
+    while (left > 0) {
+        ssize_t written = ::write(transfer->fd, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            transfer->failure = std::make_exception_ptr(UpdateFailure(
+                "Failed to write file " + transfer->path + ": " + std::strerror(errno)));
+            return 0;
+        }
+        data += written;
+        left -= size_t(written);
+    }
+    return size * count;
+}
+
+void applySettings(
+    const CurlLibrary &curl, CURL *handle, const std::string &url, const TransferSettings &settings)
+{
+    curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+    curl.easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, settings.lowSpeedLimit);
+    curl.easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, settings.lowSpeedTime);
+    curl.easy_setopt(handle, CURLOPT_USERAGENT, curl.userAgent().c_str());
+    curl.easy_setopt(handle, CURLOPT_URL, withDefaultScheme(url).c_str());
+    curl.easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+}
+
+void perform(const CurlLibrary &curl, CURL *handle, Transfer &transfer)
+{
+    curl.easy_setopt(handle, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl.easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl.easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    CURLcode code = curl.easy_perform(handle);
+    if (transfer.failure)
+        std::rethrow_exception(transfer.failure);
+    if (code == CURLE_OK)
+        return;
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<void *>(handle));
+    std::string text = std::string(curl.easy_strerror(code)) + " on handle " + address;
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        throw TimeoutFailure(text);
+    throw UpdateFailure(text);
+}
+
+bool startsWithNoCase(const std::string &text, const char *prefix)
+{
+    size_t n = std::strlen(prefix);
+    return text.size() >= n && strncasecmp(text.c_str(), prefix, n) == 0;
+}
+
+} // namespace
+
+std::string withDefaultScheme(const std::string &url)
+{
+    if (startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://"))
+        return url;
+    return "http://" + url;
+}
+
+std::string fetchText(const std::string &url, const TransferSettings &settings)
+{
+    const CurlLibrary &curl = CurlLibrary::instance();
+    EasyHandle handle(curl);
+    applySettings(curl, handle.get(), url, settings);
+    Transfer transfer;
+    curl.easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &onBodyToMemory);
+    perform(curl, handle.get(), transfer);
+    return transfer.response.textBody(transfer.body);
+}
+
+void downloadToFile(
+    const std::string &url, const std::string &path, const TransferSettings &settings)
+{
+    const CurlLibrary &curl = CurlLibrary::instance();
+    // In a shared temporary directory someone else may have planted a link at this name.
+    FileDescriptor file(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!file.isValid())
+        throw UpdateFailure(
+            "Failed to open file " + path + " for writing: " + std::strerror(errno));
+    EasyHandle handle(curl);
+    applySettings(curl, handle.get(), url, settings);
+    Transfer transfer;
+    transfer.fd = file.get();
+    transfer.path = path;
+    curl.easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &onBodyToFile);
+    perform(curl, handle.get(), transfer);
+    if (!file.close())
+        throw UpdateFailure("Failed to write file " + path + ": " + std::strerror(errno));
+    transfer.response.checkStatus();
+}

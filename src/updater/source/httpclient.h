@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// Limits that abort a stalled transfer: less than lowSpeedLimit bytes per second for
+// lowSpeedTime seconds ends it as a time-out.
+struct TransferSettings
+{
+    long lowSpeedLimit = 1;
+    long lowSpeedTime = 120;
+};
+
+// url with "http://" put in front unless it begins with "http://" or "https://" (any case).
+std::string withDefaultScheme(const std::string &url);
+
+// GET of url; the body as UTF-8. Throws TimeoutFailure, UpdateFailure for any other transfer
+// failure, HttpStatusFailure for a final status outside 2xx, UpdateFailure for a body that
+// cannot be turned into UTF-8.
+std::string fetchText(
+    const std::string &url, const TransferSettings &settings = TransferSettings());
+
+// GET of url streamed into the file at path (created or truncated first; a symbolic link at the
+// last component is refused). Throws on a file failure or a transfer failure, keeping what was
+// written, and HttpStatusFailure after a complete transfer whose final status is not 2xx.
+void downloadToFile(const std::string &url, const std::string &path,
+    const TransferSettings &settings = TransferSettings());

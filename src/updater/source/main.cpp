@@ -1,0 +1,57 @@
+#include "buildsettings.h"
+#include "options.h"
+#include "updatefailure.h"
+#include "updaterun.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+UpdaterSettings builtInSettings()
+{
+    UpdaterSettings settings;
+    settings.baseUrl = LAPVANE_UPDATER_BASE_URL;
+    settings.platformName = currentPlatformName();
+#ifdef LAPVANE_UPDATER_TEST_BUILD
+    // The test build only: point the run at a test server and shorten the stall limit.
+    if (const char *url = std::getenv("LAPVANE_UPDATER_BASE_URL"))
+        settings.baseUrl = url;
+    if (const char *seconds = std::getenv("LAPVANE_UPDATER_LOW_SPEED_TIME"))
+        settings.transfer.lowSpeedTime = std::strtol(seconds, nullptr, 10);
+#endif
+    return settings;
+}
+
+int run(int argc, char **argv)
+{
+    try {
+        Options options = parseOptions(std::vector<std::string>(argv + (argc > 0), argv + argc));
+        if (options.help) {
+            std::cout << helpListing();
+            return 0;
+        }
+        return runUpdater(options, builtInSettings(), std::cout);
+    } catch (const UpdateFailure &failure) {
+        std::cout.flush();
+        std::cerr << "Error: " << failure.what() << std::endl;
+        return 1;
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int status = run(argc, argv);
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::cerr << "Failed to flush stdout: " << std::strerror(errno) << std::endl;
+        if (status == 0)
+            status = 1;
+    }
+    return status;
+}
