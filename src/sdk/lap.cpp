@@ -15,6 +15,15 @@ QSharedPointer<Channel> newChannel(int invalidCount, const Value &value)
     return channel;
 }
 
+// Names of a plug-in's samples usually share their string data with the channel keys made from
+// them, so equal data settles the comparison without looking at the characters.
+int compareNames(const QString &a, const QString &b)
+{
+    if (a.constData() == b.constData() && a.size() == b.size())
+        return 0;
+    return QString::compare(a, b, Qt::CaseSensitive);
+}
+
 } // namespace
 
 void Lap::addChannel(Channel *channel, const QString &name)
@@ -56,12 +65,14 @@ void Lap::addSample(const Sample &sample)
     auto channelIt = recordedChannels.begin();
     auto sampleIt = input.constBegin();
     while (channelIt != recordedChannels.end() || sampleIt != input.constEnd()) {
-        if (sampleIt != input.constEnd()
-            && (channelIt == recordedChannels.end() || sampleIt.key() < channelIt.key())) {
+        const int order = sampleIt == input.constEnd() ? 1
+                : channelIt == recordedChannels.end()  ? -1
+                                                       : compareNames(sampleIt.key(), channelIt.key());
+        if (order < 0) {
             // insert() before the hint keeps channelIt valid and pointing at the same channel.
             recordedChannels.insert(channelIt, sampleIt.key(), newChannel(existing, sampleIt.value()));
             ++sampleIt;
-        } else if (sampleIt == input.constEnd() || channelIt.key() < sampleIt.key()) {
+        } else if (order > 0) {
             channelIt.value()->samples.append(InvalidValue);
             ++channelIt;
         } else {
