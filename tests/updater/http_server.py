@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""Loopback HTTP server for the updater tests.
+
+Usage: http_server.py ROUTES_JSON REQUEST_LOG
+
+Listens on 127.0.0.1 on a free port and prints the port on the first line of its standard output.
+ROUTES_JSON is read again for every request, so a test may change it while the server runs:
+    { "/path": { "status": 200, "reason": "OK", "headers": [["Name", "value"], ...],
+                 "body_hex": "...", "stall": seconds } }
+"stall" sends the status line and headers, then waits that long before the body. A path that is
+not in the table is answered with 404. Each request is appended to REQUEST_LOG as its path, a tab and its User-Agent.
+"""
+import http.server
+import json
+import sys
+import time
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def do_GET(self):
+        with open(self.server.request_log, "a") as log:
+            log.write(self.path + "\t" + self.headers.get("User-Agent", "") + "\n")
+        with open(self.server.routes_file) as f:
+            routes = json.load(f)
+        route = routes.get(self.path, {"status": 404, "reason": "Not Found",
+                                       "body_hex": b"no such file".hex()})
+        body = bytes.fromhex(route.get("body_hex", ""))
+        self.send_response_only(route.get("status", 200), route.get("reason", "OK"))
+        for name, value in route.get("headers", []):
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.flush()
+        stall = route.get("stall", 0)
+        if stall:
+            time.sleep(stall)
+        self.wfile.write(body)
+
+    def log_message(self, format, *args):
+        pass
+
+
+def main():
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    server.routes_file = sys.argv[1]
+    server.request_log = sys.argv[2]
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+// A fresh directory under /tmp (its real path), removed with everything in it when destroyed.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+void writeFile(const std::string &path, const std::string &content, bool executable = false);
+std::string readFile(const std::string &path);
+bool pathExists(const std::string &path); // without following a final symbolic link
+std::vector<std::string> directoryEntries(const std::string &path); // sorted names
+
+// One answer of the test server.
+struct Route
+{
+    int status = 200;
+    std::string reason = "OK";
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    int stallSeconds = 0; // headers first, then this long before the body
+};
+
+// The committed python3 http.server script on 127.0.0.1, a port of its own, for the life of the
+// object. Unknown paths get 404.
+class TestServer
+{
+public:
+    TestServer();
+    ~TestServer();
+    TestServer(const TestServer &) = delete;
+    TestServer &operator=(const TestServer &) = delete;
+
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port>" + path
+    std::string url(const std::string &path) const;
+    void setRoute(const std::string &path, const Route &route);
+    // Paths requested so far, in order.
+    std::vector<std::string> requests() const;
+    // The User-Agent of each request, in the same order.
+    std::vector<std::string> userAgents() const;
+
+private:
+    void writeRoutes() const;
+    std::vector<std::string> requestField(int index) const;
+
+    TempDir m_dir;
+    std::map<std::string, Route> m_routes;
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
+
+// A port on 127.0.0.1 that nothing listens on (bound, then released).
+int unusedPort();
+
+struct ProcessResult
+{
+    std::string out;
+    std::string err;
+    int status = -1; // exit status, or 128 + signal
+};
+
+// Runs program with arguments and exactly the environment given; stdout may be sent to a file
+// (such as /dev/full) instead of being captured.
+ProcessResult runProgram(const std::string &program, const std::vector<std::string> &arguments,
+    const std::vector<std::string> &environment, const std::string &stdoutFile = std::string());
