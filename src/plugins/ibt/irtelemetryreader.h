@@ -100,4 +100,17 @@ private:
 
     // Lap cutting, finishing and session details (irlapcutter.cpp, irlapfinishing.cpp,
     // irderivedchannels.cpp, irsessiondetails.cpp)
+    // Session type of a session-type text; Undefined for any text it does not know.
+    static Lapvane::SDK::Session sessionFromText(const QString &text);
+    // Whether the file has a "sessiontick" variable; looked up once per name list.
+    bool hasSessionTickVariable();
+    int m_sessionTickCheckedNames = -1;
+    bool m_hasSessionTick = false;
+    // Blocks of getSessionInfo: the weekend rows (also curSessionId), the player's car rows
+    // and the driver rows of the car's entry.
+    void setWeekendInfo(const TStringTree &weekend, Lapvane::SDK::Lap *lap);
+    void setPlayerInfo(const TStringTree &driverInfo, Lapvane::SDK::Lap *lap);
+    static void setDriverInfo(const TStringTree &entry, Lapvane::SDK::Lap *lap);
+    // The lap-time rule of a finished lap; writes a missing time back into cur.lastLapTime.
+    static void setLapTime(RecorderCar &car, bool completed);
 };
