@@ -1,2 +1,420 @@
+// The updater run as a process: the test build, copied into a tree of its own per case, against
+// the loopback server, with stand-in hdiutil and open first on PATH recording their calls.
+#include "testsupport.h"
+
 #include <gtest/gtest.h>
-TEST(Placeholder, Nothing) { }
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+const char *const metadataRoute = "/download/metadata/latest.json";
+const std::string newerMetadata = R"({"major":1,"minor":2,"micro":4,"platforms":)"
+                                  R"({"mac":"download/mac/App.dmg","win":"download/win/App.exe"}})";
+const std::string imageBody = "IMAGE-BYTES";
+
+std::string metadataWithMac(const std::string &path)
+{
+    return R"({"major":1,"minor":2,"micro":4,"platforms":{"mac":")" + path + R"("}})";
+}
+
+// What a stand-in tool does after recording its call.
+enum class Tool
+{
+    Succeeds,
+    Fails,
+    Killed,
+    Missing
+};
+
+struct RunCase
+{
+    std::string name;
+    std::vector<std::string> args;
+    bool serverDown = false;
+    std::optional<std::string> metadata = newerMetadata; // absent: 404
+    std::optional<std::string> localVersion
+        = std::string(R"({"major":1,"minor":2,"micro":3,"platforms":{}})");
+    std::string imageRoute = "/download/mac/App.dmg";
+    int imageStatus = 200;
+    int imageStallSeconds = 0;
+    Tool hdiutil = Tool::Succeeds;
+    Tool open = Tool::Succeeds;
+    std::string tmpSuffix;
+    bool plantLink = false;
+    std::string stdoutFile;
+    // Expectations; {exe}, {base} and {tmp} stand for the case's own values.
+    std::vector<std::string> out;
+    std::string errHolds; // empty: nothing on standard error
+    int status = 0;
+    std::vector<std::string> filesLeft;
+    std::vector<std::string> calls;
+    bool imageRequested = false;
+};
+
+std::ostream &operator<<(std::ostream &os, const RunCase &c)
+{
+    return os << c.name;
+}
+
+const std::string pathLine = "{exe}";
+const std::string downloading = "Downloading a new version from {base}download/mac/App.dmg...";
+const std::string hdiutilCall = "hdiutil|attach|{tmp}/App.dmg|" + imageBody;
+const std::string openCall = "open|/Volumes/Lapvane";
+
+RunCase checkCase(
+    const std::string &name, std::vector<std::string> args, std::vector<std::string> out)
+{
+    RunCase c;
+    c.name = name;
+    c.args = std::move(args);
+    c.out = std::move(out);
+    return c;
+}
+
+// A complete update run with the default metadata, changed by each case.
+RunCase updateCase(const std::string &name)
+{
+    RunCase c;
+    c.name = name;
+    c.out = { pathLine, downloading, "Download complete", "File is saved to {tmp}" };
+    c.calls = { hdiutilCall, openCall };
+    c.imageRequested = true;
+    return c;
+}
+
+// An update run refused before anything is downloaded.
+RunCase rejectedName(const std::string &name, const std::string &macPath)
+{
+    RunCase c;
+    c.name = name;
+    c.metadata = metadataWithMac(macPath);
+    c.out = { pathLine };
+    c.errHolds = "is not a single path component";
+    c.status = 1;
+    return c;
+}
+
+std::vector<RunCase> runCases()
+{
+    std::vector<RunCase> cases;
+    {
+        RunCase c = checkCase("HelpAlone", { "--help" }, {});
+        c.out = { "Updater run arguments:",
+            "-f      --force Force downloading and installing update",
+            "-m       --mode Mode (check/update)",
+            "-t     --target Target path to unpack an updated version in update mode",
+            "   --no-cleanup Do not delete temporary binary and downloaded archive in update mode",
+            "-h       --help This help information." };
+        cases.push_back(c);
+    }
+    {
+        RunCase c = checkCase("HelpWithUnknownOption", { "-h", "--bogus" }, {});
+        c.errHolds = "Unrecognized option --bogus";
+        c.status = 1;
+        cases.push_back(c);
+    }
+    cases.push_back(checkCase("CheckNamedInCapitals", { "--MODE", "check", "-f", "--target=/x" },
+        { pathLine, "New version available: 1.2.4" }));
+    {
+        RunCase c = checkCase("CheckSameVersion", { "-mcheck" }, { pathLine, "No updates" });
+        c.metadata = R"({"major":1,"minor":2,"micro":3,"platforms":{}})";
+        cases.push_back(c);
+    }
+    cases.push_back(checkCase("CheckValueInCapitalsDoesNothing", { "-m", "CHECK" }, { pathLine }));
+    cases.push_back(checkCase("EmptyModeDoesNothing", { "--mode=" }, { pathLine }));
+    cases.push_back(checkCase("OtherModeDoesNothing", { "--mode", "install" }, { pathLine }));
+    {
+        RunCase c = checkCase("CheckWithServerDown", { "-m", "check" },
+            { pathLine, "Can't determine the installed version" });
+        c.serverDown = true;
+        cases.push_back(c);
+    }
+    {
+        RunCase c = checkCase("UpdateWithServerDown", {},
+            { pathLine, "Remote version for current platform not found" });
+        c.serverDown = true;
+        c.status = 1;
+        cases.push_back(c);
+    }
+    {
+        RunCase c = checkCase("MetadataNamingOnlyWin", { "-m", "update" },
+            { pathLine, "Remote version for current platform not found" });
+        c.metadata
+            = R"({"major":1,"minor":2,"micro":4,"platforms":{"win":"download/win/App.exe"}})";
+        c.status = 1;
+        cases.push_back(c);
+    }
+    {
+        RunCase c = checkCase(
+            "MetadataNotFound", {}, { pathLine, "Remote version for current platform not found" });
+        c.metadata.reset();
+        c.status = 1;
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("MissingLocalFileStillDownloads");
+        c.localVersion.reset();
+        cases.push_back(c);
+    }
+    cases.push_back(updateCase("OlderRemoteStillDownloads"));
+    {
+        RunCase c = updateCase("EscapedSpaceInName");
+        c.metadata = metadataWithMac("download/mac/App%20Setup.dmg");
+        c.imageRoute = "/download/mac/App%20Setup.dmg";
+        c.out[1] = "Downloading a new version from {base}download/mac/App%20Setup.dmg...";
+        c.calls[0] = "hdiutil|attach|{tmp}/App Setup.dmg|" + imageBody;
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("ShellCharactersReachHdiutilUnchanged");
+        c.metadata = metadataWithMac("download/mac/Q%22uote$%60tick%3B.dmg");
+        c.imageRoute = "/download/mac/Q%22uote$%60tick%3B.dmg";
+        c.out[1] = "Downloading a new version from {base}download/mac/Q%22uote$%60tick%3B.dmg...";
+        c.calls[0] = "hdiutil|attach|{tmp}/Q\"uote$`tick;.dmg|" + imageBody;
+        cases.push_back(c);
+    }
+    cases.push_back(rejectedName("PathEndingInSlash", "download/mac/"));
+    cases.push_back(rejectedName("NameDecodingToDotDot", "download/mac/%2E%2E"));
+    cases.push_back(rejectedName("NameHoldingEncodedSlash", "download/mac/..%2F..%2Fevil.dmg"));
+    {
+        RunCase c = rejectedName("MalformedEscape", "download/mac/App%2.dmg");
+        c.errHolds = "Malformed percent escape";
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("TmpdirEndingInSlash");
+        c.tmpSuffix = "/";
+        c.out[3] = "File is saved to {tmp}/";
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("NoCleanupKeepsImage");
+        c.args = { "--no-cleanup" };
+        c.filesLeft = { "App.dmg" };
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("ImageNotFoundFailsAndIsDeleted");
+        c.imageStatus = 404;
+        c.out = { pathLine, downloading };
+        c.errHolds = "HTTP request returned status code 404 (Not Found)";
+        c.status = 1;
+        c.calls = {};
+        cases.push_back(c);
+    }
+    {
+        RunCase c = cases.back();
+        c.name = "ImageNotFoundKeptWithNoCleanup";
+        c.args = { "--no-cleanup" };
+        c.filesLeft = { "App.dmg" };
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("HdiutilFailing");
+        c.hdiutil = Tool::Fails;
+        c.errHolds = "hdiutil exited with status 3";
+        c.status = 1;
+        c.calls = { hdiutilCall };
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("HdiutilKilled");
+        c.hdiutil = Tool::Killed;
+        c.errHolds = "hdiutil was terminated by signal 9";
+        c.status = 1;
+        c.calls = { hdiutilCall };
+        c.args = { "--no-cleanup" };
+        c.filesLeft = { "App.dmg" };
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("HdiutilMissing");
+        c.hdiutil = Tool::Missing;
+        c.errHolds = "Failed to start hdiutil";
+        c.status = 1;
+        c.calls = {};
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("OpenFailing");
+        c.open = Tool::Fails;
+        c.errHolds = "open exited with status 3";
+        c.status = 1;
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("PlantedLinkRefused");
+        c.plantLink = true;
+        c.out = { pathLine, downloading };
+        c.errHolds = "Failed to open file {tmp}/App.dmg for writing";
+        c.status = 1;
+        c.filesLeft = { "App.dmg" };
+        c.calls = {};
+        c.imageRequested = false;
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("StalledDownloadTimesOut");
+        c.imageStallSeconds = 30;
+        c.out = { pathLine, downloading };
+        c.errHolds = "Timeout was reached on handle 0x";
+        c.status = 1;
+        c.filesLeft = { "App.dmg" }; // a transfer failure keeps what arrived
+        c.calls = {};
+        cases.push_back(c);
+    }
+    {
+        RunCase c = checkCase("FailedFlushOfStdout", { "--help" }, {});
+        c.stdoutFile = "/dev/full";
+        c.errHolds = "Failed to flush stdout: No space left on device";
+        c.status = 1;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+std::string substituted(std::string text, const std::map<std::string, std::string> &values)
+{
+    for (const auto &[key, value] : values) {
+        for (size_t at = text.find(key); at != std::string::npos;
+             at = text.find(key, at + value.size()))
+            text.replace(at, key.size(), value);
+    }
+    return text;
+}
+
+std::string toolScript(const std::string &name, const std::string &callLog, Tool behaviour)
+{
+    // Records "name|arg|arg...", plus the content of the file named by the second argument.
+    std::string script = "#!/bin/sh\nline='" + name
+        + "'\n"
+          "for a in \"$@\"; do line=\"$line|$a\"; done\n"
+          "if [ -f \"$2\" ]; then line=\"$line|$(cat \"$2\")\"; fi\n"
+          "printf '%s\\n' \"$line\" >> '"
+        + callLog
+        + "'\n"
+          "echo 'tool output'; echo 'tool diagnostics' >&2\n";
+    script += behaviour == Tool::Fails ? "exit 3\n"
+        : behaviour == Tool::Killed    ? "kill -9 $$\n"
+                                       : "exit 0\n";
+    return script;
+}
+
+std::vector<std::string> lines(const std::string &text)
+{
+    std::vector<std::string> result;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        result.push_back(line);
+    return result;
+}
+
+class UpdaterProcessTest : public ::testing::TestWithParam<RunCase>
+{
+protected:
+    static void SetUpTestSuite() { server = new TestServer; }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    static TestServer *server;
+};
+
+TestServer *UpdaterProcessTest::server = nullptr;
+
+TEST_P(UpdaterProcessTest, Run)
+{
+    const RunCase &c = GetParam();
+    TempDir root;
+    const std::string exe = root.path() + "/bin/lapvane-updater";
+    const std::string tmp = root.path() + "/tmp";
+    const std::string callLog = root.path() + "/calls.log";
+    std::filesystem::create_directories(root.path() + "/bin");
+    std::filesystem::create_directories(tmp);
+    std::filesystem::copy_file(LAPVANE_UPDATER_TEST_PROGRAM, exe);
+    if (c.localVersion)
+        writeFile(root.path() + "/etc/etc/version.json", *c.localVersion);
+    if (c.hdiutil != Tool::Missing)
+        writeFile(root.path() + "/tools/hdiutil", toolScript("hdiutil", callLog, c.hdiutil), true);
+    writeFile(root.path() + "/tools/open", toolScript("open", callLog, c.open), true);
+    writeFile(root.path() + "/victim", "keep me");
+    if (c.plantLink) {
+        ASSERT_EQ(symlink((root.path() + "/victim").c_str(), (tmp + "/App.dmg").c_str()), 0);
+    }
+
+    // Routes are per case, so cases sharing this server differ in their paths' prefix.
+    const std::string prefix = "/" + c.name;
+    if (c.metadata) {
+        Route route;
+        route.body = *c.metadata;
+        route.headers = { { "Content-Type", "application/json" } };
+        server->setRoute(prefix + metadataRoute, route);
+    }
+    Route image;
+    image.status = c.imageStatus;
+    image.reason = c.imageStatus == 200 ? "OK" : "Not Found";
+    image.body = c.imageStatus == 200 ? imageBody : "error page";
+    image.stallSeconds = c.imageStallSeconds;
+    server->setRoute(prefix + c.imageRoute, image);
+
+    const std::string base = c.serverDown ? "http://127.0.0.1:" + std::to_string(unusedPort()) + "/"
+                                          : server->url(prefix + "/");
+    const std::vector<std::string> environment = {
+        "PATH=" + root.path() + "/tools:/usr/bin:/bin",
+        "TMPDIR=" + tmp + c.tmpSuffix,
+        "LAPVANE_UPDATER_BASE_URL=" + base,
+        "LAPVANE_UPDATER_LOW_SPEED_TIME=1",
+    };
+    const ProcessResult result = runProgram(exe, c.args, environment, c.stdoutFile);
+
+    const std::map<std::string, std::string> values
+        = { { "{exe}", exe }, { "{base}", base }, { "{tmp}", tmp } };
+    std::vector<std::string> expectedOut;
+    for (const std::string &line : c.out)
+        expectedOut.push_back(substituted(line, values));
+    EXPECT_EQ(lines(result.out), expectedOut);
+    if (c.errHolds.empty())
+        EXPECT_EQ(result.err, "");
+    else
+        EXPECT_NE(result.err.find(substituted(c.errHolds, values)), std::string::npos)
+            << result.err;
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(directoryEntries(tmp), c.filesLeft);
+    std::vector<std::string> expectedCalls;
+    for (const std::string &call : c.calls)
+        expectedCalls.push_back(substituted(call, values));
+    EXPECT_EQ(lines(readFile(callLog)), expectedCalls);
+
+    bool imageRequested = false;
+    for (const std::string &request : server->requests())
+        imageRequested |= request == prefix + c.imageRoute;
+    EXPECT_EQ(imageRequested, c.imageRequested);
+    EXPECT_EQ(readFile(root.path() + "/victim"), "keep me");
+    if (c.plantLink) {
+        struct stat info;
+        ASSERT_EQ(lstat((tmp + "/App.dmg").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+    }
+    if (c.name == "ImageNotFoundKeptWithNoCleanup") {
+        EXPECT_EQ(readFile(tmp + "/App.dmg"), "error page");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, UpdaterProcessTest, ::testing::ValuesIn(runCases()),
+    [](const ::testing::TestParamInfo<RunCase> &info) { return info.param.name; });
+
+TEST(ShippedUpdaterTest, HelpOnly)
+{
+    const ProcessResult result = runProgram(LAPVANE_UPDATER_SHIPPED_PROGRAM, { "--help" }, {});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(lines(result.out).size(), 6u);
+    EXPECT_EQ(lines(result.out)[0], "Updater run arguments:");
+}
+
+} // namespace
