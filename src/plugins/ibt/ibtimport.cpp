@@ -1,0 +1,130 @@
+#include "ibtimport.h"
+
+#include "ibtfilereader.h"
+#include "irtelemetryreader.h"
+
+#include <QElapsedTimer>
+
+#include <vector>
+
+using Lapvane::SDK::Lap;
+using LapList = QVector<QSharedPointer<Lap>>;
+
+namespace IbtImport {
+
+namespace {
+
+const int kInfo = 0;
+const int kError = -2;
+
+// Header, sub-header, session description and descriptors, each checked just before it is
+// read; false after sending the failing block's message.
+bool readBlocks(IbtFileReader &file, iRTelemetryReader &reader, const MessageSink &message)
+{
+    if (!file.readHeader()) {
+        message(QStringLiteral("IBT import error:  Error reading irsdk_header"), kError);
+        return false;
+    }
+    if (!file.readSubHeader()) {
+        message(QStringLiteral("IBT import error:  Error reading irsdk_diskSubHeader"), kError);
+        return false;
+    }
+    {
+        std::vector<char> text;
+        if (!file.readSessionInfo(text)) {
+            message(QStringLiteral("IBT import error:  Failed to read sessionInfoString"), kError);
+            return false;
+        }
+        reader.setYaml(text.data());
+        reader.updateCarList();
+    }
+    if (!file.readDescriptors()) {
+        message(QStringLiteral("IBT import error:  Failed to read irsdk_varHeader"), kError);
+        return false;
+    }
+    return true;
+}
+
+// Runs every whole record through the reader, collecting the player's laps as they finish.
+void readRecords(IbtFileReader &file, iRTelemetryReader &reader, LapList &laps)
+{
+    if (!file.startRecords())
+        return;
+    while (file.nextRecord()) {
+        reader.prepareTick();
+        reader.getRawData(&file.header(), file.descriptors(), file.record());
+        reader.processData();
+        if (reader.isMyLapReady()) {
+            const QSharedPointer<Lap> lap = reader.myLap();
+            if (lap && !lap->isEmpty())
+                laps.append(lap);
+        }
+    }
+}
+
+} // namespace
+
+QString pluginName()
+{
+    return QStringLiteral("Lapvane iRacing ibt import plugin");
+}
+
+QString sourceName()
+{
+    return QStringLiteral("iRacing");
+}
+
+QString pluginVersion()
+{
+    return QStringLiteral("0.2");
+}
+
+QString formatName()
+{
+    return QStringLiteral("iRacing binary telemetry (*.ibt)");
+}
+
+LapList importFile(const QString &fileName, const QString &format, const MessageSink &message)
+{
+    message(QStringLiteral("Importing file ") + fileName + QStringLiteral(" ..."), kInfo);
+    message(QStringLiteral("Using format ") + format, kInfo);
+    QElapsedTimer timer;
+    timer.start();
+    if (format != formatName()) {
+        message(QStringLiteral("Unknown format"), kError);
+        return {};
+    }
+
+    LapList laps;
+    {
+        iRTelemetryReader reader;
+        reader.setDiskLoading(true);
+        IbtFileReader file;
+        if (!file.open(fileName)) {
+            message(QStringLiteral("Can't open file ") + fileName, kError);
+            return {};
+        }
+        if (!readBlocks(file, reader, message))
+            return {};
+
+        readRecords(file, reader, laps);
+        if (!reader.isMyLapReady()) {
+            // The file ended inside the player's lap: finish it as not completed.
+            reader.processMyLap(false);
+            const QSharedPointer<Lap> lap = reader.myLap();
+            if (lap && !lap->isEmpty())
+                laps.append(lap);
+        }
+    }
+
+    message(QStringLiteral("Done in ") + QString::number(timer.elapsed())
+                + QStringLiteral(" ms; Laps readed ") + QString::number(laps.size()),
+            kInfo);
+    for (const QSharedPointer<Lap> &lap : laps) {
+        lap->setSource(sourceName());
+        lap->setPlugin(pluginName());
+    }
+    return laps;
+}
+
+} // namespace IbtImport

@@ -1,0 +1,107 @@
+#pragma once
+
+// Shared by the IBT tests: a minimal session description, the plug-in loaded through
+// QPluginLoader, and a recorder of the messages it sends.
+
+#include "sdk/dataemitter.h"
+#include "sdk/plugininterfaceimport.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QObject>
+#include <QPluginLoader>
+#include <QString>
+#include <QVector>
+
+namespace IbtTest {
+
+// Path of the built plug-in, without the platform suffix (QPluginLoader adds it).
+inline QString pluginPath()
+{
+    return QStringLiteral(LAPVANE_PLUGIN_DIR "/libsimlog");
+}
+
+// Path of a real recording in the shared data folder.
+inline QString realFile(const char *name)
+{
+    return QStringLiteral(LAPVANE_SHARED_DATA "/ibt/") + QString::fromLatin1(name);
+}
+
+inline bool realDataPresent()
+{
+    return QDir(QStringLiteral(LAPVANE_SHARED_DATA "/ibt")).exists();
+}
+
+// A session description naming car `carIdx` as the player's, with two drivers.
+inline QByteArray sessionDescription(const QByteArray &carIdx = "0",
+                                     const QByteArray &simMode = "full")
+{
+    return "---\n"
+           "WeekendInfo:\n"
+           " TrackDisplayName: Test Circuit\n"
+           " SimMode: " + simMode + "\n"
+           "DriverInfo:\n"
+           " DriverCarIdx: " + carIdx + "\n"
+           " Drivers:\n"
+           " - CarIdx: 0\n"
+           "   UserName: Driver A\n"
+           "   TeamName: Team A\n"
+           "   CarScreenName: Car X\n"
+           "   CarClassShortName: Class X\n"
+           " - CarIdx: 5\n"
+           "   UserName: Driver B\n"
+           "SessionInfo:\n"
+           " Sessions:\n"
+           " - SessionNum: 0\n"
+           "   SessionType: Offline testing\n"
+           "...\n";
+}
+
+struct Message
+{
+    QString text;
+    int level;
+};
+
+// The plug-in loaded in this process, with every message it sends recorded in order.
+class LoadedPlugin
+{
+public:
+    LoadedPlugin()
+        : loader(pluginPath())
+    {
+        object = loader.instance();
+        plugin = qobject_cast<Lapvane::SDK::PluginInterfaceImport *>(object);
+        if (plugin) {
+            QObject::connect(plugin->dataEmitter(), &Lapvane::SDK::DataEmitter::sendMessage,
+                             [this](const QString &text, int level) {
+                                 messages.append({ text, level });
+                             });
+        }
+    }
+
+    QString errorString() const { return loader.errorString(); }
+
+    // Imports with the plug-in's own format text unless another is given.
+    QVector<QSharedPointer<Lapvane::SDK::Lap>> import(const QString &fileName,
+                                                      const QString *format = nullptr)
+    {
+        messages.clear();
+        const QString text = format ? *format : plugin->availableImportFormats().value(0);
+        return plugin->import(fileName, text, {});
+    }
+
+    QPluginLoader loader;
+    QObject *object = nullptr;
+    Lapvane::SDK::PluginInterfaceImport *plugin = nullptr;
+    QVector<Message> messages;
+};
+
+// The prefix every message of the plug-in carries.
+inline QString prefixed(const QString &text)
+{
+    return QStringLiteral("[Lapvane iRacing ibt import plugin plugin] ") + text;
+}
+
+} // namespace IbtTest
