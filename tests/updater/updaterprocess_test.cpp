@@ -27,7 +27,8 @@ enum class Tool
     Succeeds,
     Fails,
     Killed,
-    Missing
+    Missing,
+    RemovesImage
 };
 
 struct RunCase
@@ -247,6 +248,13 @@ std::vector<RunCase> runCases()
         cases.push_back(c);
     }
     {
+        RunCase c = updateCase("ImageGoneBeforeCleanup");
+        c.hdiutil = Tool::RemovesImage;
+        c.errHolds = "Failed to remove file {tmp}/App.dmg: No such file or directory";
+        c.status = 1;
+        cases.push_back(c);
+    }
+    {
         RunCase c = updateCase("PlantedLinkRefused");
         c.plantLink = true;
         c.out = { pathLine, downloading };
@@ -298,6 +306,8 @@ std::string toolScript(const std::string &name, const std::string &callLog, Tool
         + callLog
         + "'\n"
           "echo 'tool output'; echo 'tool diagnostics' >&2\n";
+    if (behaviour == Tool::RemovesImage)
+        script += "rm -f \"$2\"\n";
     script += behaviour == Tool::Fails ? "exit 3\n"
         : behaviour == Tool::Killed    ? "kill -9 $$\n"
                                        : "exit 0\n";

@@ -39,6 +39,11 @@ int run(int argc, char **argv)
         std::cout.flush();
         std::cerr << "Error: " << failure.what() << std::endl;
         return 1;
+    } catch (const std::exception &fault) {
+        // A fault of the program itself (such as exhausted memory) still ends the run in order.
+        std::cout.flush();
+        std::cerr << "Internal error: " << fault.what() << std::endl;
+        return 1;
     }
 }
 
