@@ -33,6 +33,12 @@ inline bool realDataPresent()
     return QDir(QStringLiteral(LAPVANE_SHARED_DATA "/ibt")).exists();
 }
 
+// The one format text the plug-in accepts.
+inline QString ibtFormat()
+{
+    return QStringLiteral("iRacing binary telemetry (*.ibt)");
+}
+
 // A session description naming car `carIdx` as the player's, with two drivers.
 inline QByteArray sessionDescription(const QByteArray &carIdx = "0",
                                      const QByteArray &simMode = "full")
@@ -74,12 +80,14 @@ public:
         object = loader.instance();
         plugin = qobject_cast<Lapvane::SDK::PluginInterfaceImport *>(object);
         if (plugin) {
-            QObject::connect(plugin->dataEmitter(), &Lapvane::SDK::DataEmitter::sendMessage,
-                             [this](const QString &text, int level) {
-                                 messages.append({ text, level });
-                             });
+            connection = QObject::connect(
+                plugin->dataEmitter(), &Lapvane::SDK::DataEmitter::sendMessage,
+                [this](const QString &text, int level) { messages.append({ text, level }); });
         }
     }
+    ~LoadedPlugin() { QObject::disconnect(connection); }
+    LoadedPlugin(const LoadedPlugin &) = delete;
+    LoadedPlugin &operator=(const LoadedPlugin &) = delete;
 
     QString errorString() const { return loader.errorString(); }
 
@@ -96,6 +104,7 @@ public:
     QObject *object = nullptr;
     Lapvane::SDK::PluginInterfaceImport *plugin = nullptr;
     QVector<Message> messages;
+    QMetaObject::Connection connection;
 };
 
 // The prefix every message of the plug-in carries.
