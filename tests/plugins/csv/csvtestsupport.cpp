@@ -1,0 +1,12 @@
+#include "csvtestsupport.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+int runCsvTests(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
