@@ -202,6 +202,30 @@ TEST(TextLogPluginHost, ImportThroughTheStandInHost)
     EXPECT_EQ(laps.at(3).toObject().value("lapTime").toString(), "00:59:59.000");
 }
 
+// The committed demo export: quoted cells, CRLF, an out lap from the pit exit, three timed laps
+// and an unfinished one; its side file names a practice session in the Details layout.
+TEST(TextLogPluginHost, DemoExport)
+{
+    QProcess host;
+    host.start(QStringLiteral(LAPVANE_BINARY_DIR "/bin/lapvane-import"),
+               { QStringLiteral(LAPVANE_PLUGIN_DIR "/libtextlog.so"),
+                 QStringLiteral(LAPVANE_DEMO_CSV) });
+    ASSERT_TRUE(host.waitForFinished(30000));
+    EXPECT_EQ(host.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(host.readAllStandardOutput()).split('\n');
+    ASSERT_GE(lines.size(), 7);
+    const char *const expected[] = {
+        "0\t0\t0\t1\tout\tyes\t00:59:59.000\t84\t10\t1\tLakeside Park\tFormula Trainer\tA. Driver",
+        "1\t1\t1\t1\tflying\tyes\t00:00:41.837\t209\t10\t1\tLakeside Park\tFormula Trainer\tA. Driver",
+        "2\t2\t2\t1\tflying\tyes\t00:00:41.512\t208\t10\t1\tLakeside Park\tFormula Trainer\tA. Driver",
+        "3\t3\t3\t1\tflying\tyes\t00:00:41.649\t208\t10\t1\tLakeside Park\tFormula Trainer\tA. Driver",
+        "4\t4\t4\t1\tflying\tno\t00:59:59.000\t63\t10\t1\tLakeside Park\tFormula Trainer\tA. Driver",
+    };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(lines.at(i + 1), QLatin1String(expected[i]));
+    EXPECT_EQ(lines.at(6), "5 laps");
+}
+
 int main(int argc, char **argv)
 {
     return runCsvTests(argc, argv);
