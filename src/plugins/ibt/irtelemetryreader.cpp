@@ -1,6 +1,8 @@
 #include "irtelemetryreader.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <cstring>
 
 using Lapvane::SDK::CarStatus;
@@ -148,15 +150,23 @@ void iRTelemetryReader::getRawData(const irsdk_header *header,
             varUnits.append(fieldText(d.unit, sizeof d.unit));
         }
     }
+    if (m_decodeOrder.size() != varNames.size()) {
+        m_decodeOrder.resize(varNames.size());
+        std::iota(m_decodeOrder.begin(), m_decodeOrder.end(), 0);
+        std::stable_sort(m_decodeOrder.begin(), m_decodeOrder.end(),
+                         [this](int a, int b) { return varNames.at(a) < varNames.at(b); });
+    }
     if (m_myCarIdx < 0 || m_myCarIdx >= cars.size())
         return;
 
-    Sample &target = cars[m_myCarIdx].sample;
-    const int count = qMin(numVars, varNames.size());
+    // In name order every insert lands at the map's end, where the hint makes it cheap; a
+    // name already present (an equal name, or a sample not emptied) is simply overwritten,
+    // so the later descriptor of equal names wins.
+    QMap<QString, Value> &values = cars[m_myCarIdx].sample.values;
     QVariant element;
-    for (int i = 0; i < count; ++i) {
-        if (decodeLastElement(descriptors[i], record, header->bufLen, element))
-            target.setValue(varNames.at(i), Value(element, varUnits.at(i)));
+    for (const int i : qAsConst(m_decodeOrder)) {
+        if (i < numVars && decodeLastElement(descriptors[i], record, header->bufLen, element))
+            values.insert(values.constEnd(), varNames.at(i), Value(element, varUnits.at(i)));
     }
 }
 

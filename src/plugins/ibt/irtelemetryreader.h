@@ -98,6 +98,10 @@ public:
 private:
     Q_DISABLE_COPY(iRTelemetryReader)
 
+    // Descriptor indices in ascending name order (equal names by index), built with
+    // varNames so each record fills the player's sample by appending to its map.
+    QVector<int> m_decodeOrder;
+
     // Lap cutting, finishing and session details (irlapcutter.cpp, irlapfinishing.cpp,
     // irderivedchannels.cpp, irsessiondetails.cpp)
     // Session type of a session-type text; Undefined for any text it does not know.
