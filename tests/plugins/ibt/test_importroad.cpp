@@ -132,6 +132,13 @@ TEST_F(ImportRoad, MissingFile)
     expectFailure(missing, "Can't open file " + missing);
 }
 
+TEST_F(ImportRoad, DirectoryInsteadOfFile)
+{
+    EXPECT_TRUE(plugin.import(dir.path()).isEmpty());
+    ASSERT_EQ(plugin.messages.size(), 3);
+    EXPECT_EQ(plugin.messages[2].level, -2);
+}
+
 TEST_F(ImportRoad, NoRecordsEndsNormallyWithZeroLaps)
 {
     const QString path = write(drivingWriter(0).bytes());
