@@ -91,7 +91,7 @@ bool IbtFileReader::readAt(qint64 offset, void *buffer, qint64 length)
     return m_file && fseeko(m_file, off_t(offset), SEEK_SET) == 0 && read(buffer, length);
 }
 
-template<typename T>
+template <typename T>
 bool IbtFileReader::readBlock(qint64 offset, qint64 count, std::vector<T> &block)
 {
     const qint64 bytes = count * qint64(sizeof(T));

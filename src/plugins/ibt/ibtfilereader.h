@@ -46,8 +46,7 @@ private:
     bool holds(qint64 offset, qint64 length) const;
     bool readAt(qint64 offset, void *buffer, qint64 length);
     bool read(void *buffer, qint64 length);
-    template<typename T>
-    bool readBlock(qint64 offset, qint64 count, std::vector<T> &block);
+    template <typename T> bool readBlock(qint64 offset, qint64 count, std::vector<T> &block);
 
     std::FILE *m_file = nullptr;
     qint64 m_size = 0;

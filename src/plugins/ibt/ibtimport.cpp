@@ -118,8 +118,8 @@ LapList importFile(const QString &fileName, const QString &format, const Message
     }
 
     message(QStringLiteral("Done in ") + QString::number(timer.elapsed())
-                + QStringLiteral(" ms; Laps readed ") + QString::number(laps.size()),
-            kInfo);
+            + QStringLiteral(" ms; Laps readed ") + QString::number(laps.size()),
+        kInfo);
     for (const QSharedPointer<Lap> &lap : laps) {
         lap->setSource(sourceName());
         lap->setPlugin(pluginName());

@@ -22,8 +22,7 @@ using MessageSink = std::function<void(const QString &text, int level)>;
 
 // Reads the file and returns the player's laps in the order they were finished. Failures
 // arrive only as messages and an empty result; nothing is thrown.
-QVector<QSharedPointer<Lapvane::SDK::Lap>> importFile(const QString &fileName,
-                                                      const QString &format,
-                                                      const MessageSink &message);
+QVector<QSharedPointer<Lapvane::SDK::Lap>> importFile(
+    const QString &fileName, const QString &format, const MessageSink &message);
 
 } // namespace IbtImport

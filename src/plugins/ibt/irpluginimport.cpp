@@ -4,8 +4,7 @@
 
 iRPluginImport::iRPluginImport(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QString iRPluginImport::pluginName() const
 {
@@ -30,6 +29,6 @@ QStringList iRPluginImport::availableImportFormats() const
 QVector<QSharedPointer<Lapvane::SDK::Lap>> iRPluginImport::import(
     const QString &fileName, const QString &format, const QMap<QString, QVariant> &)
 {
-    return IbtImport::importFile(fileName, format,
-                                 [this](const QString &text, int level) { message(text, level); });
+    return IbtImport::importFile(
+        fileName, format, [this](const QString &text, int level) { message(text, level); });
 }

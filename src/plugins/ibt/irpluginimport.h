@@ -20,7 +20,6 @@ public:
     QString pluginVersion() const override;
     QStringList availableImportFormats() const override;
     // Reads the file synchronously; `options` is not read.
-    QVector<QSharedPointer<Lapvane::SDK::Lap>> import(
-        const QString &fileName, const QString &format,
-        const QMap<QString, QVariant> &options) override;
+    QVector<QSharedPointer<Lapvane::SDK::Lap>> import(const QString &fileName,
+        const QString &format, const QMap<QString, QVariant> &options) override;
 };

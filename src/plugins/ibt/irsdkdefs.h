@@ -6,7 +6,8 @@
 // structures are read straight from the file, so their sizes are fixed.
 
 // Value type of a variable, as stored in irsdk_varHeader::type.
-enum class IbtVarType : int {
+enum class IbtVarType : int
+{
     Char = 0, // one signed byte, whatever the count
     Bool = 1,
     Int = 2,
@@ -64,7 +65,9 @@ struct irsdk_varHeader
 };
 
 // Message type of the live API's broadcast call; the stubs never look at it.
-enum irsdk_BroadcastMsg : int {};
+enum irsdk_BroadcastMsg : int
+{
+};
 
 static_assert(sizeof(irsdk_varBuf) == 16, "irsdk_varBuf is 16 bytes on disk");
 static_assert(sizeof(irsdk_header) == 112, "irsdk_header is 112 bytes on disk");

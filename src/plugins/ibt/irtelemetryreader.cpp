@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <cstring>
+#include <numeric>
 
 using Lapvane::SDK::CarStatus;
 using Lapvane::SDK::Sample;
@@ -21,8 +21,7 @@ QString fieldText(const char *field, int width)
     return QString::fromUtf8(field, length);
 }
 
-template<typename T>
-T load(const char *p)
+template <typename T> T load(const char *p)
 {
     T value;
     std::memcpy(&value, p, sizeof value);
@@ -137,8 +136,8 @@ void iRTelemetryReader::prepareTick()
     prevSessionId = curSessionId;
 }
 
-void iRTelemetryReader::getRawData(const irsdk_header *header,
-                                   const irsdk_varHeader *descriptors, const char *record)
+void iRTelemetryReader::getRawData(
+    const irsdk_header *header, const irsdk_varHeader *descriptors, const char *record)
 {
     const int numVars = qMax(header->numVars, 0);
     if (varNames.isEmpty()) {
@@ -154,7 +153,7 @@ void iRTelemetryReader::getRawData(const irsdk_header *header,
         m_decodeOrder.resize(varNames.size());
         std::iota(m_decodeOrder.begin(), m_decodeOrder.end(), 0);
         std::stable_sort(m_decodeOrder.begin(), m_decodeOrder.end(),
-                         [this](int a, int b) { return varNames.at(a) < varNames.at(b); });
+            [this](int a, int b) { return varNames.at(a) < varNames.at(b); });
     }
     if (m_myCarIdx < 0 || m_myCarIdx >= cars.size())
         return;

@@ -35,8 +35,8 @@ public:
     // Decodes one record of header->bufLen bytes into the player's sample. Names and units
     // are taken from the descriptors on the first call only. Elements reaching outside the
     // record and unknown types are skipped.
-    void getRawData(const irsdk_header *header, const irsdk_varHeader *descriptors,
-                    const char *record);
+    void getRawData(
+        const irsdk_header *header, const irsdk_varHeader *descriptors, const char *record);
     // Replaces the car slots by `count` fresh ones.
     void resize(int count);
     // 64 fresh cars and the scalar fields back to their initial values; the session tree

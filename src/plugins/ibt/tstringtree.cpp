@@ -2,8 +2,7 @@
 
 TStringTree::TStringTree(TStringTree *parent)
     : m_parent(parent)
-{
-}
+{ }
 
 TStringTree::~TStringTree()
 {

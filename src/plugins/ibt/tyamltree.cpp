@@ -18,8 +18,7 @@ QChar firstNonBlank(const QString &line)
 
 TYamlTree::TYamlTree()
     : TStringTree(nullptr)
-{
-}
+{ }
 
 int TYamlTree::countLeadingSpaces(const QString &line, bool &listMark)
 {
@@ -32,8 +31,8 @@ int TYamlTree::countLeadingSpaces(const QString &line, bool &listMark)
     return listMark ? blanks + 1 : blanks;
 }
 
-bool TYamlTree::isNewSection(const QList<QString>::iterator &line,
-                             const QList<QString>::iterator &end)
+bool TYamlTree::isNewSection(
+    const QList<QString>::iterator &line, const QList<QString>::iterator &end)
 {
     const QList<QString>::iterator next = line + 1;
     if (next == end)

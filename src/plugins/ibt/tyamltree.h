@@ -21,6 +21,6 @@ public:
     static int countLeadingSpaces(const QString &line, bool &listMark);
     // Whether `line` opens a section: it does not start with '-', is not the last line
     // before `end` (the final part of the text), and the next part is more indented.
-    static bool isNewSection(const QList<QString>::iterator &line,
-                             const QList<QString>::iterator &end);
+    static bool isNewSection(
+        const QList<QString>::iterator &line, const QList<QString>::iterator &end);
 };

@@ -40,28 +40,32 @@ inline QString ibtFormat()
 }
 
 // A session description naming car `carIdx` as the player's, with two drivers.
-inline QByteArray sessionDescription(const QByteArray &carIdx = "0",
-                                     const QByteArray &simMode = "full")
+inline QByteArray sessionDescription(
+    const QByteArray &carIdx = "0", const QByteArray &simMode = "full")
 {
     return "---\n"
            "WeekendInfo:\n"
            " TrackDisplayName: Test Circuit\n"
-           " SimMode: " + simMode + "\n"
-           "DriverInfo:\n"
-           " DriverCarIdx: " + carIdx + "\n"
-           " Drivers:\n"
-           " - CarIdx: 0\n"
-           "   UserName: Driver A\n"
-           "   TeamName: Team A\n"
-           "   CarScreenName: Car X\n"
-           "   CarClassShortName: Class X\n"
-           " - CarIdx: 5\n"
-           "   UserName: Driver B\n"
-           "SessionInfo:\n"
-           " Sessions:\n"
-           " - SessionNum: 0\n"
-           "   SessionType: Offline testing\n"
-           "...\n";
+           " SimMode: "
+        + simMode
+        + "\n"
+          "DriverInfo:\n"
+          " DriverCarIdx: "
+        + carIdx
+        + "\n"
+          " Drivers:\n"
+          " - CarIdx: 0\n"
+          "   UserName: Driver A\n"
+          "   TeamName: Team A\n"
+          "   CarScreenName: Car X\n"
+          "   CarClassShortName: Class X\n"
+          " - CarIdx: 5\n"
+          "   UserName: Driver B\n"
+          "SessionInfo:\n"
+          " Sessions:\n"
+          " - SessionNum: 0\n"
+          "   SessionType: Offline testing\n"
+          "...\n";
 }
 
 struct Message
@@ -80,9 +84,10 @@ public:
         object = loader.instance();
         plugin = qobject_cast<Lapvane::SDK::PluginInterfaceImport *>(object);
         if (plugin) {
-            connection = QObject::connect(
-                plugin->dataEmitter(), &Lapvane::SDK::DataEmitter::sendMessage,
-                [this](const QString &text, int level) { messages.append({ text, level }); });
+            connection = QObject::connect(plugin->dataEmitter(),
+                &Lapvane::SDK::DataEmitter::sendMessage, [this](const QString &text, int level) {
+                    messages.append({ text, level });
+                });
         }
     }
     ~LoadedPlugin() { QObject::disconnect(connection); }
@@ -92,8 +97,8 @@ public:
     QString errorString() const { return loader.errorString(); }
 
     // Imports with the plug-in's own format text unless another is given.
-    QVector<QSharedPointer<Lapvane::SDK::Lap>> import(const QString &fileName,
-                                                      const QString *format = nullptr)
+    QVector<QSharedPointer<Lapvane::SDK::Lap>> import(
+        const QString &fileName, const QString *format = nullptr)
     {
         messages.clear();
         const QString text = format ? *format : plugin->availableImportFormats().value(0);

@@ -105,18 +105,18 @@ TEST_F(FileReader, RecordAreasThatYieldNothing)
         { "bufLen 0", [](irsdk_header &h, qint64) { h.bufLen = 0; }, 0 },
         { "bufLen -5", [](irsdk_header &h, qint64) { h.bufLen = -5; }, 0 },
         { "bufLen above the file size",
-          [](irsdk_header &h, qint64 size) { h.bufLen = int(size) + 1; }, 0 },
+            [](irsdk_header &h, qint64 size) { h.bufLen = int(size) + 1; }, 0 },
         { "bufLen of the whole file, offset 0",
-          [](irsdk_header &h, qint64 size) {
-              h.bufLen = int(size);
-              h.varBuf[0].bufOffset = 0;
-          },
-          1 },
+            [](irsdk_header &h, qint64 size) {
+                h.bufLen = int(size);
+                h.varBuf[0].bufOffset = 0;
+            },
+            1 },
         { "bufOffset negative", [](irsdk_header &h, qint64) { h.varBuf[0].bufOffset = -1; }, 0 },
         { "bufOffset past the end",
-          [](irsdk_header &h, qint64 size) { h.varBuf[0].bufOffset = int(size) + 1; }, 0 },
+            [](irsdk_header &h, qint64 size) { h.varBuf[0].bufOffset = int(size) + 1; }, 0 },
         { "bufOffset at the end",
-          [](irsdk_header &h, qint64 size) { h.varBuf[0].bufOffset = int(size); }, 0 },
+            [](irsdk_header &h, qint64 size) { h.varBuf[0].bufOffset = int(size); }, 0 },
         { "bufLen INT_MAX", [](irsdk_header &h, qint64) { h.bufLen = 0x7fffffff; }, 0 },
     };
     for (const Case &c : cases) {

@@ -79,9 +79,8 @@ protected:
         const HostRun run = runHost(path);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.messages,
-                  (QStringList { line(0, "Importing file " + path + " ..."),
-                                 line(0, "Using format " + IbtTest::ibtFormat()),
-                                 line(-2, error) }));
+            (QStringList { line(0, "Importing file " + path + " ..."),
+                line(0, "Using format " + IbtTest::ibtFormat()), line(-2, error) }));
     }
 
     QTemporaryDir dir;
@@ -96,8 +95,8 @@ TEST_F(HostImport, NoRecordsClosesWithZeroLaps)
     ASSERT_EQ(run.messages.size(), 3);
     EXPECT_EQ(run.messages[0], line(0, "Importing file " + path + " ..."));
     EXPECT_EQ(run.messages[1], line(0, "Using format " + IbtTest::ibtFormat()));
-    EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(line(0, "Done in "))
-                                   + "\\d+ ms; Laps readed 0$")
+    EXPECT_TRUE(QRegularExpression(
+        QRegularExpression::escape(line(0, "Done in ")) + "\\d+ ms; Laps readed 0$")
                     .match(run.messages[2])
                     .hasMatch())
         << run.messages[2].toStdString();
@@ -108,9 +107,9 @@ TEST_F(HostImport, FailureRows)
     const QString wrongCase = QStringLiteral("IRACING BINARY TELEMETRY (*.IBT)");
     const QString missing = dir.filePath("missing.ibt");
     const HostRun format = runHost(missing, &wrongCase);
-    EXPECT_EQ(format.messages, (QStringList { line(0, "Importing file " + missing + " ..."),
-                                              line(0, "Using format " + wrongCase),
-                                              line(-2, "Unknown format") }));
+    EXPECT_EQ(format.messages,
+        (QStringList { line(0, "Importing file " + missing + " ..."),
+            line(0, "Using format " + wrongCase), line(-2, "Unknown format") }));
 
     expectFailure(missing, "Can't open file " + missing);
 
@@ -124,7 +123,8 @@ TEST_F(HostImport, FailureRows)
 
     IbtImage badDescriptors = smallWriter().image();
     badDescriptors.header.varHeaderOffset = badDescriptors.bytes().size() - 100;
-    expectFailure(write(badDescriptors.bytes()), "IBT import error:  Failed to read irsdk_varHeader");
+    expectFailure(
+        write(badDescriptors.bytes()), "IBT import error:  Failed to read irsdk_varHeader");
 }
 
 TEST_F(HostImport, RealRecordingReportsItsLaps)

@@ -97,9 +97,8 @@ protected:
     {
         expectOpening(path, IbtTest::ibtFormat());
         ASSERT_EQ(plugin.messages.size(), 3) << texts().join(" | ").toStdString();
-        const QRegularExpression closing(
-            QRegularExpression::escape(prefixed("Done in ")) + "\\d+ ms; Laps readed "
-            + QString::number(laps) + "$");
+        const QRegularExpression closing(QRegularExpression::escape(prefixed("Done in "))
+            + "\\d+ ms; Laps readed " + QString::number(laps) + "$");
         EXPECT_TRUE(closing.match(plugin.messages[2].text).hasMatch())
             << plugin.messages[2].text.toStdString();
         EXPECT_EQ(plugin.messages[2].level, 0);
@@ -113,14 +112,14 @@ TEST_F(ImportRoad, FormatIsComparedExactly)
 {
     const QString missing = dir.filePath("missing.ibt");
     for (const QString &format : { QStringLiteral("iracing binary telemetry (*.ibt)"),
-                                   QStringLiteral("iRacing binary telemetry (*.IBT)"),
-                                   QStringLiteral("iRacing binary telemetry (*.ibt) "),
-                                   QString() }) {
+             QStringLiteral("iRacing binary telemetry (*.IBT)"),
+             QStringLiteral("iRacing binary telemetry (*.ibt) "), QString() }) {
         SCOPED_TRACE(format.toStdString());
         EXPECT_TRUE(plugin.import(missing, &format).isEmpty());
         expectOpening(missing, format);
-        ASSERT_EQ(texts(), (QStringList { "Importing file " + missing + " ...",
-                                          "Using format " + format, "Unknown format" }));
+        ASSERT_EQ(texts(),
+            (QStringList { "Importing file " + missing + " ...", "Using format " + format,
+                "Unknown format" }));
         EXPECT_EQ(plugin.messages[2].level, -2);
     }
 }
@@ -189,65 +188,63 @@ TEST_F(ImportRoad, CorruptHeaders)
         { "130 bytes", none, kSubHeaderError, 130 },
         { "header and sub-header only", none, kSessionError, 144 },
         { "sessionInfoLen 0", [](IbtImage &i, qint64) { i.header.sessionInfoLen = 0; },
-          kSessionError },
+            kSessionError },
         { "sessionInfoLen -1", [](IbtImage &i, qint64) { i.header.sessionInfoLen = -1; },
-          kSessionError },
-        { "sessionInfoLen INT_MAX",
-          [](IbtImage &i, qint64) { i.header.sessionInfoLen = INT_MAX; }, kSessionError },
+            kSessionError },
+        { "sessionInfoLen INT_MAX", [](IbtImage &i, qint64) { i.header.sessionInfoLen = INT_MAX; },
+            kSessionError },
         { "sessionInfoOffset -1", [](IbtImage &i, qint64) { i.header.sessionInfoOffset = -1; },
-          kSessionError },
+            kSessionError },
         { "sessionInfoOffset INT_MIN",
-          [](IbtImage &i, qint64) { i.header.sessionInfoOffset = INT_MIN; }, kSessionError },
+            [](IbtImage &i, qint64) { i.header.sessionInfoOffset = INT_MIN; }, kSessionError },
         { "sessionInfoOffset past the end",
-          [](IbtImage &i, qint64 size) { i.header.sessionInfoOffset = int(size) + 1; },
-          kSessionError },
+            [](IbtImage &i, qint64 size) { i.header.sessionInfoOffset = int(size) + 1; },
+            kSessionError },
         { "session description one byte past the end",
-          [](IbtImage &i, qint64 size) {
-              i.header.sessionInfoOffset = int(size) - i.header.sessionInfoLen + 1;
-          },
-          kSessionError },
+            [](IbtImage &i, qint64 size) {
+                i.header.sessionInfoOffset = int(size) - i.header.sessionInfoLen + 1;
+            },
+            kSessionError },
         { "numVars -1", [](IbtImage &i, qint64) { i.header.numVars = -1; }, kVarError },
-        { "numVars INT_MAX", [](IbtImage &i, qint64) { i.header.numVars = INT_MAX; },
-          kVarError },
+        { "numVars INT_MAX", [](IbtImage &i, qint64) { i.header.numVars = INT_MAX; }, kVarError },
         { "numVars beyond the file", [](IbtImage &i, qint64) { i.header.numVars += 400; },
-          kVarError },
+            kVarError },
         { "varHeaderOffset -144", [](IbtImage &i, qint64) { i.header.varHeaderOffset = -144; },
-          kVarError },
+            kVarError },
         { "varHeaderOffset past the end",
-          [](IbtImage &i, qint64 size) { i.header.varHeaderOffset = int(size) + 1; },
-          kVarError },
+            [](IbtImage &i, qint64 size) { i.header.varHeaderOffset = int(size) + 1; }, kVarError },
         { "descriptors one byte past the end",
-          [](IbtImage &i, qint64 size) {
-              i.header.varHeaderOffset = int(size) - 144 * i.header.numVars + 1;
-          },
-          kVarError },
+            [](IbtImage &i, qint64 size) {
+                i.header.varHeaderOffset = int(size) - 144 * i.header.numVars + 1;
+            },
+            kVarError },
         { "numVars 0 at the end of the file",
-          [](IbtImage &i, qint64 size) {
-              i.header.numVars = 0;
-              i.header.varHeaderOffset = int(size);
-          },
-          QString() },
+            [](IbtImage &i, qint64 size) {
+                i.header.numVars = 0;
+                i.header.varHeaderOffset = int(size);
+            },
+            QString() },
         { "bufLen 0", [](IbtImage &i, qint64) { i.header.bufLen = 0; }, QString() },
         { "bufLen -1", [](IbtImage &i, qint64) { i.header.bufLen = -1; }, QString() },
         { "bufLen INT_MAX", [](IbtImage &i, qint64) { i.header.bufLen = INT_MAX; }, QString() },
         { "bufOffset -1", [](IbtImage &i, qint64) { i.header.varBuf[0].bufOffset = -1; },
-          QString() },
-        { "bufOffset INT_MAX",
-          [](IbtImage &i, qint64) { i.header.varBuf[0].bufOffset = INT_MAX; }, QString() },
+            QString() },
+        { "bufOffset INT_MAX", [](IbtImage &i, qint64) { i.header.varBuf[0].bufOffset = INT_MAX; },
+            QString() },
         { "descriptors reaching outside the record",
-          [](IbtImage &i, qint64) {
-              for (irsdk_varHeader &d : i.descriptors) {
-                  d.offset = INT_MAX - 2;
-                  d.count = INT_MAX;
-              }
-          },
-          QString() },
+            [](IbtImage &i, qint64) {
+                for (irsdk_varHeader &d : i.descriptors) {
+                    d.offset = INT_MAX - 2;
+                    d.count = INT_MAX;
+                }
+            },
+            QString() },
         { "descriptors of unknown types",
-          [](IbtImage &i, qint64) {
-              for (irsdk_varHeader &d : i.descriptors)
-                  d.type = 77;
-          },
-          QString() },
+            [](IbtImage &i, qint64) {
+                for (irsdk_varHeader &d : i.descriptors)
+                    d.type = 77;
+            },
+            QString() },
     };
     for (const CorruptCase &c : cases) {
         SCOPED_TRACE(c.what);

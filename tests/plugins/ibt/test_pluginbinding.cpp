@@ -101,7 +101,7 @@ TEST_F(PluginBinding, CastsAndConstants)
     EXPECT_EQ(plugin->sourceName(), QStringLiteral("iRacing"));
     EXPECT_EQ(plugin->pluginVersion(), QStringLiteral("0.2"));
     EXPECT_EQ(plugin->availableImportFormats(),
-              QStringList { QStringLiteral("iRacing binary telemetry (*.ibt)") });
+        QStringList { QStringLiteral("iRacing binary telemetry (*.ibt)") });
     EXPECT_STREQ(plugin->dataEmitter()->metaObject()->className(), "Lapvane::SDK::DataEmitter");
 }
 
@@ -114,7 +114,8 @@ TEST_F(PluginBinding, LiveApiStubsAreExportedAndInert)
     };
     char buffer[4] = {};
     const auto call = [](QFunctionPointer p, auto signature, auto... args) {
-        return p ? reinterpret_cast<decltype(signature)>(p)(args...) : decltype(signature(args...))();
+        return p ? reinterpret_cast<decltype(signature)>(p)(args...)
+                 : decltype(signature(args...))();
     };
 
     EXPECT_FALSE(call(fn("_Z13irsdk_startupv"), (bool (*)()) nullptr));
@@ -127,23 +128,22 @@ TEST_F(PluginBinding, LiveApiStubsAreExportedAndInert)
     EXPECT_EQ(call(fn("_Z13irsdk_getDatai"), (const char *(*)(int)) nullptr, 0), nullptr);
     EXPECT_EQ(call(fn("_Z23irsdk_getSessionInfoStrv"), (const char *(*)()) nullptr), nullptr);
     EXPECT_EQ(call(fn("_Z29irsdk_getSessionInfoStrUpdatev"), (int (*)()) nullptr), -1);
-    EXPECT_EQ(call(fn("_Z21irsdk_getVarHeaderPtrv"), (const irsdk_varHeader *(*)()) nullptr),
-              nullptr);
-    EXPECT_EQ(call(fn("_Z23irsdk_getVarHeaderEntryi"), (const irsdk_varHeader *(*)(int)) nullptr,
-                   0),
-              nullptr);
-    EXPECT_EQ(call(fn("_Z20irsdk_varNameToIndexPKc"), (int (*)(const char *)) nullptr, "Speed"),
-              -1);
-    EXPECT_EQ(call(fn("_Z21irsdk_varNameToOffsetPKc"), (int (*)(const char *)) nullptr, "Speed"),
-              -1);
-    EXPECT_EQ(call(fn("_Z23irsdk_getBroadcastMsgIDv"), (unsigned int (*)()) nullptr),
-              0xffffffffu);
+    EXPECT_EQ(
+        call(fn("_Z21irsdk_getVarHeaderPtrv"), (const irsdk_varHeader *(*)()) nullptr), nullptr);
+    EXPECT_EQ(
+        call(fn("_Z23irsdk_getVarHeaderEntryi"), (const irsdk_varHeader *(*)(int)) nullptr, 0),
+        nullptr);
+    EXPECT_EQ(
+        call(fn("_Z20irsdk_varNameToIndexPKc"), (int (*)(const char *)) nullptr, "Speed"), -1);
+    EXPECT_EQ(
+        call(fn("_Z21irsdk_varNameToOffsetPKc"), (int (*)(const char *)) nullptr, "Speed"), -1);
+    EXPECT_EQ(call(fn("_Z23irsdk_getBroadcastMsgIDv"), (unsigned int (*)()) nullptr), 0xffffffffu);
     call(fn("_Z18irsdk_broadcastMsg18irsdk_BroadcastMsgiii"),
-         (void (*)(irsdk_BroadcastMsg, int, int, int)) nullptr, irsdk_BroadcastMsg(0), 1, 2, 3);
+        (void (*)(irsdk_BroadcastMsg, int, int, int)) nullptr, irsdk_BroadcastMsg(0), 1, 2, 3);
     call(fn("_Z18irsdk_broadcastMsg18irsdk_BroadcastMsgif"),
-         (void (*)(irsdk_BroadcastMsg, int, float)) nullptr, irsdk_BroadcastMsg(0), 1, 2.0f);
+        (void (*)(irsdk_BroadcastMsg, int, float)) nullptr, irsdk_BroadcastMsg(0), 1, 2.0f);
     call(fn("_Z18irsdk_broadcastMsg18irsdk_BroadcastMsgii"),
-         (void (*)(irsdk_BroadcastMsg, int, int)) nullptr, irsdk_BroadcastMsg(0), 1, 2);
+        (void (*)(irsdk_BroadcastMsg, int, int)) nullptr, irsdk_BroadcastMsg(0), 1, 2);
     EXPECT_EQ(call(fn("_Z15irsdk_padCarNumii"), (int (*)(int, int)) nullptr, 7, 1), -1);
 }
 

@@ -54,11 +54,11 @@ TEST(RandomCorruption, EveryImportEndsWithItsOwnMessage)
 
         QStringList texts;
         QList<int> levels;
-        const auto laps = IbtImport::importFile(path, IbtTest::ibtFormat(),
-                                                [&](const QString &text, int level) {
-                                                    texts << text;
-                                                    levels << level;
-                                                });
+        const auto laps = IbtImport::importFile(
+            path, IbtTest::ibtFormat(), [&](const QString &text, int level) {
+                texts << text;
+                levels << level;
+            });
         SCOPED_TRACE(round);
         ASSERT_EQ(texts.size(), 3);
         if (levels.last() == -2)

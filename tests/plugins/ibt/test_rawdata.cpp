@@ -30,7 +30,7 @@ struct Decoded
         reader.setDiskLoading(true);
         reader.prepareTick();
         reader.getRawData(&image.header, image.descriptors.constData(),
-                          image.records.constData() + record * image.header.bufLen);
+            image.records.constData() + record * image.header.bufLen);
     }
     const Sample &sample(int car = 0) { return reader.sample(car); }
 
@@ -81,7 +81,10 @@ TEST(RawData, ArraysKeepTheirLastElementAndCharReadsOneByte)
     w.addRecord();
     for (int k = 0; k < 64; ++k)
         w.setValue(0, arr, k + 0.5, k);
-    w.setBytes(0, w.variableOffset(chars), QByteArray("\xff" "bc", 3));
+    w.setBytes(0, w.variableOffset(chars),
+        QByteArray("\xff"
+                   "bc",
+            3));
     w.setValue(0, after, 77);
     ASSERT_EQ(w.variableOffset(arr), 1);
     ASSERT_EQ(w.recordLength(), 1 + 64 * 4 + 32 + 4);
@@ -99,14 +102,16 @@ TEST(RawData, NamesAreLowerCasedUtf8AndTheLaterDuplicateWins)
     IbtWriter w;
     const int first = w.addVariable("Speed", kFloat, 1, "m/s");
     const int second = w.addVariable("SPEED", kInt, 1, "km/h");
-    const int umlaut = w.addVariable(QString::fromUtf8("Ölstand"), kInt, 1, QString::fromUtf8("°C"));
+    const int umlaut
+        = w.addVariable(QString::fromUtf8("Ölstand"), kInt, 1, QString::fromUtf8("°C"));
     w.addRecord();
     w.setValue(0, first, 1.5);
     w.setValue(0, second, 9);
     w.setValue(0, umlaut, 3);
 
     Decoded r(w.image());
-    EXPECT_EQ(r.reader.varNames, (QVector<QString> { "speed", "speed", QString::fromUtf8("ölstand") }));
+    EXPECT_EQ(
+        r.reader.varNames, (QVector<QString> { "speed", "speed", QString::fromUtf8("ölstand") }));
     EXPECT_EQ(r.reader.varUnits, (QVector<QString> { "m/s", "km/h", QString::fromUtf8("°C") }));
     EXPECT_EQ(r.sample().value("speed").toInt(), 9);
     EXPECT_EQ(r.sample().value("speed").unit(), QStringLiteral("km/h"));
@@ -208,7 +213,7 @@ TEST(RawData, NamesAreTakenFromTheFirstRecordOnly)
     r.reader.prepareTick();
     EXPECT_TRUE(r.sample().isEmpty()); // the tick start empties the sample
     r.reader.getRawData(&image.header, image.descriptors.constData(),
-                        image.records.constData() + image.header.bufLen);
+        image.records.constData() + image.header.bufLen);
     EXPECT_EQ(r.reader.varNames, QVector<QString> { "lap" });
     EXPECT_EQ(r.sample().value("lap").toInt(), 2);
     EXPECT_EQ(r.sample().values.size(), 1);

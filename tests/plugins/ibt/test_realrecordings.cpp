@@ -49,15 +49,15 @@ QString rawUserName(const QString &path, int carIdx)
     const qint32 length = qFromLittleEndian<qint32>(bytes.constData() + 16);
     const qint32 offset = qFromLittleEndian<qint32>(bytes.constData() + 20);
     const QString text = QString::fromLatin1(bytes.mid(offset, length).constData());
-    const QRegularExpression entry(QStringLiteral("\n - CarIdx: %1\n(?:   [^\n]*\n)*?   UserName: ([^\n]*)\n")
-                                       .arg(carIdx));
+    const QRegularExpression entry(
+        QStringLiteral("\n - CarIdx: %1\n(?:   [^\n]*\n)*?   UserName: ([^\n]*)\n").arg(carIdx));
     return entry.match(text).captured(1);
 }
 
 TEST_F(RealRecordings, ImportWithoutError)
 {
     const char *const files[] = { "short-test-session.ibt", "tsukuba-two-laps.ibt",
-                                  "sebring-hosted-practice.ibt", "redbullring-pit-exit.ibt" };
+        "sebring-hosted-practice.ibt", "redbullring-pit-exit.ibt" };
     IbtTest::LoadedPlugin plugin;
     ASSERT_TRUE(plugin.plugin) << plugin.errorString().toStdString();
     for (const char *name : files) {
@@ -66,8 +66,8 @@ TEST_F(RealRecordings, ImportWithoutError)
         ASSERT_EQ(plugin.messages.size(), 3);
         for (const IbtTest::Message &m : plugin.messages)
             EXPECT_EQ(m.level, 0) << m.text.toStdString();
-        EXPECT_TRUE(plugin.messages[2].text.endsWith(" ms; Laps readed "
-                                                     + QString::number(laps.size())));
+        EXPECT_TRUE(
+            plugin.messages[2].text.endsWith(" ms; Laps readed " + QString::number(laps.size())));
     }
 }
 
@@ -126,7 +126,7 @@ TEST_F(RealRecordings, KnownDescriptorsAndRecordValues)
     std::vector<char> text;
     ASSERT_TRUE(file.open(IbtTest::realFile("short-test-session.ibt")));
     ASSERT_TRUE(file.readHeader() && file.readSubHeader() && file.readSessionInfo(text)
-                && file.readDescriptors() && file.startRecords());
+        && file.readDescriptors() && file.startRecords());
     EXPECT_EQ(text.size(), 13876u);
     reader.setYaml(text.data());
     reader.updateCarList();
@@ -167,8 +167,8 @@ TEST_F(RealRecordings, KnownDescriptorsAndRecordValues)
     EXPECT_EQ(sample.value("lapdistpct").toFloat(), 0.05521935597062111f);
     EXPECT_TRUE(sample.value("onpitroad").toBool()); // the car sits in its pit stall
 
-    EXPECT_EQ(reader.pathValue("SessionInfo/Sessions/0/SessionType"),
-              QStringLiteral("Offline Testing"));
+    EXPECT_EQ(
+        reader.pathValue("SessionInfo/Sessions/0/SessionType"), QStringLiteral("Offline Testing"));
     EXPECT_EQ(reader.pathValue("CarSetup/Chassis/Rear/FuelLevel"), QStringLiteral("45 Kg"));
     EXPECT_TRUE(reader.pathSub("CarSetup/TiresAero/AeroCalculator"));
 }

@@ -47,8 +47,10 @@ TEST(StringTree, Paths)
     weekend->set(QString(), QStringLiteral("empty key"));
     weekend->set(QStringLiteral("SimMode"), QStringLiteral("replay"));
     root.set(QString(), QStringLiteral("root empty key"));
-    TStringTree *drivers = root.addSub(QStringLiteral("DriverInfo"))->addSub(QStringLiteral("Drivers"));
-    drivers->addSub(QStringLiteral("3"))->set(QStringLiteral("UserName"), QStringLiteral("Driver C"));
+    TStringTree *drivers
+        = root.addSub(QStringLiteral("DriverInfo"))->addSub(QStringLiteral("Drivers"));
+    drivers->addSub(QStringLiteral("3"))
+        ->set(QStringLiteral("UserName"), QStringLiteral("Driver C"));
 
     struct Case
     {
@@ -75,7 +77,8 @@ TEST(StringTree, Paths)
     }
 
     EXPECT_EQ(root.pathSub(QStringLiteral("DriverInfo/Drivers")), drivers);
-    EXPECT_EQ(root.pathSub(QStringLiteral("DriverInfo/Drivers/3")), drivers->sub(QStringLiteral("3")));
+    EXPECT_EQ(
+        root.pathSub(QStringLiteral("DriverInfo/Drivers/3")), drivers->sub(QStringLiteral("3")));
     EXPECT_EQ(root.pathSub(QString()), nullptr);
     EXPECT_EQ(root.pathSub(QStringLiteral("DriverInfo/")), nullptr);
 }

@@ -47,16 +47,17 @@ TEST(YamlTree, WorkedExample)
                  "   CarScreenName: Car X\n"
                  " - CarIdx: 1\n"
                  "   UserName: Driver B\n");
-    expectValues(tree, {
-                           { "WeekendInfo/TrackDisplayName", "Test Circuit" },
-                           { "WeekendInfo/SimMode", "replay" },
-                           { "WeekendInfo/WeekendOptions/WeatherTemp", "21.5" },
-                           { "DriverInfo/DriverCarIdx", "1" },
-                           { "DriverInfo/Drivers/0/UserName", "Driver A" },
-                           { "DriverInfo/Drivers/0/CarScreenName", "Car X" },
-                           { "DriverInfo/Drivers/0/CarIdx", kNull },
-                           { "DriverInfo/Drivers/1/UserName", "Driver B" },
-                       });
+    expectValues(tree,
+        {
+            { "WeekendInfo/TrackDisplayName", "Test Circuit" },
+            { "WeekendInfo/SimMode", "replay" },
+            { "WeekendInfo/WeekendOptions/WeatherTemp", "21.5" },
+            { "DriverInfo/DriverCarIdx", "1" },
+            { "DriverInfo/Drivers/0/UserName", "Driver A" },
+            { "DriverInfo/Drivers/0/CarScreenName", "Car X" },
+            { "DriverInfo/Drivers/0/CarIdx", kNull },
+            { "DriverInfo/Drivers/1/UserName", "Driver B" },
+        });
     EXPECT_EQ(tree.subTreesKeys(), (QStringList { "DriverInfo", "WeekendInfo" }));
     EXPECT_TRUE(tree.valueKeys().isEmpty());
     EXPECT_EQ(subs(tree.sub("WeekendInfo")), QStringList { "WeekendOptions" });
@@ -98,8 +99,8 @@ TEST(YamlTree, PairLines)
 
 TEST(YamlTree, TextsThatAddNothing)
 {
-    const char *const texts[] = { nullptr, "", "WeekendInfo:", "WeekendInfo:\n SimMode: x",
-                                  "---\n SimMode: x" };
+    const char *const texts[]
+        = { nullptr, "", "WeekendInfo:", "WeekendInfo:\n SimMode: x", "---\n SimMode: x" };
     for (const char *text : texts) {
         SCOPED_TRACE(text ? text : "(null)");
         TYamlTree tree;
@@ -119,33 +120,36 @@ TEST(YamlTree, LayoutEdgeCases)
     };
     const Case cases[] = {
         { "the first line is never read", "WeekendInfo:\n SimMode: replay\n",
-          { { "SimMode", "replay" }, { "WeekendInfo/SimMode", kNull } } },
+            { { "SimMode", "replay" }, { "WeekendInfo/SimMode", kNull } } },
         { "a last line without newline is never read", "---\nA: 1\nB: 2",
-          { { "A", "1" }, { "B", kNull } } },
-        { "a section name before an empty line is a pair", "---\nDriverInfo:\n\n DriverCarIdx: 3\n\n",
-          { { "DriverInfo:", kNull }, { "DriverCarIdx", "3" } } },
+            { { "A", "1" }, { "B", kNull } } },
+        { "a section name before an empty line is a pair",
+            "---\nDriverInfo:\n\n DriverCarIdx: 3\n\n",
+            { { "DriverInfo:", kNull }, { "DriverCarIdx", "3" } } },
         { "a pair before a deeper line is a section",
-          "---\nTrackDisplayName: Test Circuit\n Inner: 1\n",
-          { { "TrackDisplayName: Test Circui/Inner", "1" } } },
+            "---\nTrackDisplayName: Test Circuit\n Inner: 1\n",
+            { { "TrackDisplayName: Test Circui/Inner", "1" } } },
         { "an entry without separator is keyed by its whole line",
-          "---\nL:\n - plain\n   k: v\n - Empty: \n   k: w\n",
-          { { "L/- plain/k", "v" }, { "L//k", "w" } } },
-        { "entries with the same key merge", "---\nL:\n - Id: 1\n   a: x\n   b: y\n - Id: 1\n   a: z\n",
-          { { "L/1/a", "z" }, { "L/1/b", "y" } } },
+            "---\nL:\n - plain\n   k: v\n - Empty: \n   k: w\n",
+            { { "L/- plain/k", "v" }, { "L//k", "w" } } },
+        { "entries with the same key merge",
+            "---\nL:\n - Id: 1\n   a: x\n   b: y\n - Id: 1\n   a: z\n",
+            { { "L/1/a", "z" }, { "L/1/b", "y" } } },
         { "an entry without further lines nests the next one",
-          "---\nDriverInfo:\n Drivers:\n - CarIdx: 0\n - CarIdx: 1\nWeekendInfo:\n TrackDisplayName: T\n",
-          { { "DriverInfo/Drivers/WeekendInfo/TrackDisplayName", "T" } } },
+            "---\nDriverInfo:\n Drivers:\n - CarIdx: 0\n - CarIdx: 1\nWeekendInfo:\n "
+            "TrackDisplayName: T\n",
+            { { "DriverInfo/Drivers/WeekendInfo/TrackDisplayName", "T" } } },
         { "two blanks per level climb twice as far",
-          "---\nWeekendInfo:\n  WeekendOptions:\n    WeatherTemp: 21.5\n  TrackDisplayName: T\n",
-          { { "TrackDisplayName", "T" } } },
+            "---\nWeekendInfo:\n  WeekendOptions:\n    WeatherTemp: 21.5\n  TrackDisplayName: T\n",
+            { { "TrackDisplayName", "T" } } },
         { "tabs do not indent", "---\nA:\n B: 1\n\tC: 2\n", { { "A/B", "1" }, { "C", "2" } } },
         { "CRLF lines keep the \\r in values only",
-          "---\r\nWeekendInfo:\r\n SimMode: replay\r\n\r\nTop: 1\r\n",
-          { { "WeekendInfo/SimMode", "replay\r" }, { "Top", "1\r" } } },
+            "---\r\nWeekendInfo:\r\n SimMode: replay\r\n\r\nTop: 1\r\n",
+            { { "WeekendInfo/SimMode", "replay\r" }, { "Top", "1\r" } } },
         { "Latin-1 bytes become one character each", "---\nName: \xc3\xa9\n",
-          { { "Name", "\xc3\xa9" } } },
+            { { "Name", "\xc3\xa9" } } },
         { "a climb past the root stops there", "---\n  A: 1\nTop: 2\n",
-          { { "A", "1" }, { "Top", "2" } } },
+            { { "A", "1" }, { "Top", "2" } } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,7 +174,8 @@ TEST(YamlTree, SecondTextMergesIntoTheFirst)
     TYamlTree tree;
     tree.setYaml("---\nWeekendInfo:\n A: 1\n B: 2\n...\n");
     tree.setYaml("---\nWeekendInfo:\n B: 3\n C: 4\n...\n");
-    expectValues(tree, { { "WeekendInfo/A", "1" }, { "WeekendInfo/B", "3" }, { "WeekendInfo/C", "4" } });
+    expectValues(
+        tree, { { "WeekendInfo/A", "1" }, { "WeekendInfo/B", "3" }, { "WeekendInfo/C", "4" } });
 }
 
 TEST(YamlTree, Indentation)
@@ -183,9 +188,12 @@ TEST(YamlTree, Indentation)
         bool markAfter;
     };
     const Case cases[] = {
-        { "Key: v", true, 0, false }, { "   Key: v", false, 3, false },
-        { " - Id: 1", false, 2, true }, { "-", false, 1, true },
-        { "    ", true, 0, true }, { "", false, 0, false },
+        { "Key: v", true, 0, false },
+        { "   Key: v", false, 3, false },
+        { " - Id: 1", false, 2, true },
+        { "-", false, 1, true },
+        { "    ", true, 0, true },
+        { "", false, 0, false },
         { "\t Key", false, 0, false },
     };
     for (const Case &c : cases) {

@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace IbtTest {
@@ -18,8 +18,7 @@ void copyText(char *field, int width, const QString &text)
     std::memcpy(field, utf8.constData(), std::min<int>(utf8.size(), width));
 }
 
-template<typename T>
-void put(QByteArray &bytes, int offset, T value)
+template <typename T> void put(QByteArray &bytes, int offset, T value)
 {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
@@ -32,7 +31,7 @@ QByteArray IbtImage::bytes() const
     out.append(reinterpret_cast<const char *>(&header), sizeof header);
     out.append(reinterpret_cast<const char *>(&subHeader), sizeof subHeader);
     out.append(reinterpret_cast<const char *>(descriptors.constData()),
-               descriptors.size() * int(sizeof(irsdk_varHeader)));
+        descriptors.size() * int(sizeof(irsdk_varHeader)));
     out.append(sessionInfo);
     out.append(records);
     return out;
@@ -51,8 +50,8 @@ int IbtWriter::elementWidth(int type)
     }
 }
 
-int IbtWriter::addVariable(const QString &name, int type, int count, const QString &unit,
-                           const QString &desc)
+int IbtWriter::addVariable(
+    const QString &name, int type, int count, const QString &unit, const QString &desc)
 {
     irsdk_varHeader d {};
     d.type = type;

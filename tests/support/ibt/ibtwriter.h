@@ -32,7 +32,7 @@ public:
     // IbtVarType value (any int is accepted, for corrupt files); an unknown type takes
     // 4 bytes per element.
     int addVariable(const QString &name, int type, int count = 1, const QString &unit = {},
-                    const QString &desc = {});
+        const QString &desc = {});
     // The session description: the text followed by one NUL, so its last byte is NUL.
     void setSessionInfo(const QByteArray &text);
     // The session description block exactly as given (no NUL added).
