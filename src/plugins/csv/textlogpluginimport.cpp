@@ -2,7 +2,9 @@
 
 #include "plugins/csv/textlogreader.h"
 
-TextLogPluginImport::TextLogPluginImport(QObject *parent) : QObject(parent) { }
+TextLogPluginImport::TextLogPluginImport(QObject *parent)
+    : QObject(parent)
+{ }
 
 QString TextLogPluginImport::pluginName() const
 {
@@ -27,14 +29,13 @@ QStringList TextLogPluginImport::availableImportFormats() const
 QVector<QSharedPointer<Lapvane::SDK::Lap>> TextLogPluginImport::import(
     const QString &fileName, const QString &format, const QMap<QString, QVariant> &)
 {
-    PluginInterfaceImport::message(QStringLiteral("Importing file ") + fileName
-                                           + QStringLiteral(" ..."),
-                                   0);
+    PluginInterfaceImport::message(
+        QStringLiteral("Importing file ") + fileName + QStringLiteral(" ..."), 0);
     PluginInterfaceImport::message(QStringLiteral("Using format ") + format, 0);
 
     TextLogReader reader(nullptr);
-    connect(&reader, &TextLogReader::message, this, &TextLogPluginImport::message,
-            Qt::AutoConnection);
+    connect(
+        &reader, &TextLogReader::message, this, &TextLogPluginImport::message, Qt::AutoConnection);
     QVector<QSharedPointer<Lapvane::SDK::Lap>> laps = reader.importLaps(fileName);
     for (const QSharedPointer<Lapvane::SDK::Lap> &lap : laps) {
         lap->setSource(sourceName());

@@ -21,9 +21,8 @@ public:
     QStringList availableImportFormats() const override;
     // Reads the file synchronously; neither `format` nor `options` changes the reading. The
     // reader's messages reach this object's thread (queued when the caller is another thread).
-    QVector<QSharedPointer<Lapvane::SDK::Lap>> import(
-        const QString &fileName, const QString &format,
-        const QMap<QString, QVariant> &options) override;
+    QVector<QSharedPointer<Lapvane::SDK::Lap>> import(const QString &fileName,
+        const QString &format, const QMap<QString, QVariant> &options) override;
 
     // Relays a message of the reader to the host, with the plug-in's prefix.
     void message(const QString &text, int verbose);

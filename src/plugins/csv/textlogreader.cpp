@@ -60,7 +60,9 @@ void splitFields(const QString &line, QVector<QStringRef> &fields)
 
 } // namespace
 
-TextLogReader::TextLogReader(QObject *parent) : QObject(parent) { }
+TextLogReader::TextLogReader(QObject *parent)
+    : QObject(parent)
+{ }
 
 TextLogReader::~TextLogReader() = default;
 
@@ -92,9 +94,9 @@ void TextLogReader::readSideFile(const QString &fileName)
         emit message(QStringLiteral("Additional file not found, continuing reading"), 0);
         return;
     }
-    emit message(QStringLiteral("Additional file ") + path
-                         + QStringLiteral(" found. Reading session info"),
-                 0);
+    emit message(
+        QStringLiteral("Additional file ") + path + QStringLiteral(" found. Reading session info"),
+        0);
     TextLogSideFile sideFile;
     sideFile.sessionType = sessionType;
     sideFile.session = session;
@@ -291,8 +293,8 @@ void TextLogReader::startStint()
 
 void TextLogReader::preprocessLap()
 {
-    const QSharedPointer<Lapvane::SDK::Channel> fractions =
-            lap.channel(QStringLiteral("lapdistpct"));
+    const QSharedPointer<Lapvane::SDK::Channel> fractions
+        = lap.channel(QStringLiteral("lapdistpct"));
     if (fractions)
         fractions->setUnit(QStringLiteral("pu"));
 }
@@ -303,7 +305,8 @@ void TextLogReader::setLapTimes()
 {
     const QString lastLapTime = QStringLiteral("laplastlaptime");
     for (int k = 0; k + 1 < laps.size(); ++k) {
-        const QSharedPointer<Lapvane::SDK::Channel> following = laps.at(k + 1)->channel(lastLapTime);
+        const QSharedPointer<Lapvane::SDK::Channel> following
+            = laps.at(k + 1)->channel(lastLapTime);
         if (!following || following->samples.isEmpty())
             continue;
         Lap &target = *laps.at(k);

@@ -41,7 +41,13 @@ private:
         QMap<QString, Lapvane::SDK::Value>::iterator entry; // valid while `present`
         bool present = false;
     };
-    enum class Phase { Header, Channels, Skip, Data };
+    enum class Phase
+    {
+        Header,
+        Channels,
+        Skip,
+        Data
+    };
 
     void readSideFile(const QString &fileName);
     void readLines(QTextStream &stream);

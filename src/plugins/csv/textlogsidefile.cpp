@@ -41,8 +41,10 @@ bool TextLogSideFile::sessionFromText(const QString &text, Session *session)
         const char *text;
         Session session;
     } known[] = {
-        { "Race", Session::Race },       { "Offline testing", Session::OfflineTesting },
-        { "Qualify", Session::Qualify }, { "Practice", Session::Practice },
+        { "Race", Session::Race },
+        { "Offline testing", Session::OfflineTesting },
+        { "Qualify", Session::Qualify },
+        { "Practice", Session::Practice },
         { "Warmup", Session::Warmup },
     };
     for (const auto &entry : known) {

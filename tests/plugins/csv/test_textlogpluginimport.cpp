@@ -42,10 +42,10 @@ protected:
         plugin = qobject_cast<PluginInterfaceImport *>(instance);
         ASSERT_NE(plugin, nullptr);
         connection = QObject::connect(plugin->dataEmitter(), &DataEmitter::sendMessage,
-                                      [this](const QString &text, int level) {
-                                          QMutexLocker lock(&mutex);
-                                          received.append({ text, level, QThread::currentThread() });
-                                      });
+            [this](const QString &text, int level) {
+                QMutexLocker lock(&mutex);
+                received.append({ text, level, QThread::currentThread() });
+            });
     }
     void TearDown() override { QObject::disconnect(connection); }
 
@@ -57,8 +57,8 @@ protected:
         spec.rowsPerLap = 30;
         const QString path = dir.filePath(name + ".csv");
         EXPECT_TRUE(CsvTest::writeFile(path, CsvTest::sessionBytes(spec)));
-        EXPECT_TRUE(CsvTest::writeFile(dir.filePath(name + ".ldx"),
-                                       CsvTest::ldxDetails({ { "Session", "Practice" } })));
+        EXPECT_TRUE(CsvTest::writeFile(
+            dir.filePath(name + ".ldx"), CsvTest::ldxDetails({ { "Session", "Practice" } })));
         return path;
     }
 
@@ -86,6 +86,11 @@ TEST_F(TextLogPluginTest, MetadataAndConstants)
     const QJsonObject metaData = loader.metaData();
     EXPECT_EQ(metaData.value("IID").toString(), "vanetrack.PluginInterfaceImport/0.2");
     EXPECT_EQ(metaData.value("className").toString(), "TextLogPluginImport");
+    QObject *instance = loader.instance();
+    EXPECT_EQ(QPluginLoader(pluginFile).instance(), instance);
+    EXPECT_EQ(instance->qt_metacast("Lapvane::SDK::PluginInterfaceImport"), plugin);
+    EXPECT_EQ(instance->qt_metacast("vanetrack.PluginInterfaceImport/0.2"), plugin);
+    EXPECT_EQ(instance->qt_metacast("TextLogPluginImport"), instance);
     EXPECT_EQ(plugin->pluginName(), "Motec's CSV import plugin");
     EXPECT_EQ(plugin->sourceName(), "MoTeC");
     EXPECT_EQ(plugin->pluginVersion(), "0.1");
@@ -95,19 +100,19 @@ TEST_F(TextLogPluginTest, MetadataAndConstants)
 TEST_F(TextLogPluginTest, ImportRoad)
 {
     const QString file = writeSession("road", 3);
-    for (const QString &format : { QStringLiteral("Comma separated text (*.csv)"), QString(),
-                                   QStringLiteral("anything") }) {
+    for (const QString &format :
+        { QStringLiteral("Comma separated text (*.csv)"), QString(), QStringLiteral("anything") }) {
         SCOPED_TRACE(format.toStdString());
         received.clear();
         const QMap<QString, QVariant> options { { "ignored", 1 } };
         const auto laps = plugin->import(file, format, options);
         ASSERT_EQ(laps.size(), 3);
         EXPECT_EQ(texts(),
-                  QStringList({ prefix + "Importing file " + file + " ...",
-                                prefix + "Using format " + format,
-                                prefix + "Additional file " + dir.filePath("road.ldx")
-                                        + " found. Reading session info",
-                                prefix + "Done; Laps readed 3" }));
+            QStringList(
+                { prefix + "Importing file " + file + " ...", prefix + "Using format " + format,
+                    prefix + "Additional file " + dir.filePath("road.ldx")
+                        + " found. Reading session info",
+                    prefix + "Done; Laps readed 3" }));
         for (const Received &r : received) {
             EXPECT_EQ(r.level, 0);
             EXPECT_EQ(r.thread, QThread::currentThread());
@@ -125,8 +130,9 @@ TEST_F(TextLogPluginTest, MissingFile)
 {
     const QString file = dir.filePath("missing.csv");
     EXPECT_TRUE(plugin->import(file, "f", {}).isEmpty());
-    EXPECT_EQ(texts(), QStringList({ prefix + "Importing file " + file + " ...",
-                                     prefix + "Using format f", prefix + "Done; Laps readed 0" }));
+    EXPECT_EQ(texts(),
+        QStringList({ prefix + "Importing file " + file + " ...", prefix + "Using format f",
+            prefix + "Done; Laps readed 0" }));
 }
 
 // Called from another thread, the import sends its own two messages there and then; the
@@ -153,10 +159,10 @@ TEST_F(TextLogPluginTest, ImportOnAnotherThread)
 
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(received.size(), 4);
-    EXPECT_EQ(texts(), QStringList({ prefix + "Importing file " + file + " ...",
-                                     prefix + "Using format csv",
-                                     prefix + "Additional file not found, continuing reading",
-                                     prefix + "Done; Laps readed 3" }));
+    EXPECT_EQ(texts(),
+        QStringList({ prefix + "Importing file " + file + " ...", prefix + "Using format csv",
+            prefix + "Additional file not found, continuing reading",
+            prefix + "Done; Laps readed 3" }));
     EXPECT_EQ(received.at(0).thread, caller);
     EXPECT_EQ(received.at(1).thread, caller);
     EXPECT_NE(caller, QThread::currentThread());
@@ -173,20 +179,20 @@ TEST(TextLogPluginHost, ImportThroughTheStandInHost)
     spec.laps = 4;
     const QString file = dir.filePath("host.csv");
     ASSERT_TRUE(CsvTest::writeFile(file, CsvTest::sessionBytes(spec)));
-    ASSERT_TRUE(CsvTest::writeFile(dir.filePath("host.ldx"),
-                                   CsvTest::ldxDetails({ { "Session", "Race" } })));
+    ASSERT_TRUE(CsvTest::writeFile(
+        dir.filePath("host.ldx"), CsvTest::ldxDetails({ { "Session", "Race" } })));
 
     QProcess host;
     host.start(QStringLiteral(LAPVANE_BINARY_DIR "/bin/lapvane-import"),
-               { "--json", QStringLiteral(LAPVANE_PLUGIN_DIR "/libtextlog.so"), file });
+        { "--json", QStringLiteral(LAPVANE_PLUGIN_DIR "/libtextlog.so"), file });
     ASSERT_TRUE(host.waitForFinished(30000));
     EXPECT_EQ(host.exitCode(), 0);
     const QString errors = QString::fromUtf8(host.readAllStandardError());
     EXPECT_TRUE(errors.contains("message(0): " + prefix + "Importing file " + file + " ..."));
     EXPECT_TRUE(errors.contains("message(0): " + prefix + "Done; Laps readed 4"));
 
-    const QJsonArray laps =
-            QJsonDocument::fromJson(host.readAllStandardOutput()).object().value("laps").toArray();
+    const QJsonArray laps
+        = QJsonDocument::fromJson(host.readAllStandardOutput()).object().value("laps").toArray();
     ASSERT_EQ(laps.size(), 4);
     for (int i = 0; i < laps.size(); ++i) {
         SCOPED_TRACE(i);
@@ -195,8 +201,8 @@ TEST(TextLogPluginHost, ImportThroughTheStandInHost)
         EXPECT_EQ(lap.value("pluginName").toString(), "Motec's CSV import plugin");
         EXPECT_EQ(lap.value("session").toInt(), 5);
         EXPECT_EQ(lap.value("lapInStint").toInt(), i);
-        EXPECT_EQ(lap.value("channels").toObject().value("lapdistpct").toObject().value("unit"),
-                  "pu");
+        EXPECT_EQ(
+            lap.value("channels").toObject().value("lapdistpct").toObject().value("unit"), "pu");
     }
     EXPECT_EQ(laps.at(0).toObject().value("lapTime").toString(), "00:01:20.000");
     EXPECT_EQ(laps.at(3).toObject().value("lapTime").toString(), "00:59:59.000");
@@ -208,22 +214,40 @@ TEST(TextLogPluginHost, DemoExport)
 {
     QProcess host;
     host.start(QStringLiteral(LAPVANE_BINARY_DIR "/bin/lapvane-import"),
-               { QStringLiteral(LAPVANE_PLUGIN_DIR "/libtextlog.so"),
-                 QStringLiteral(LAPVANE_DEMO_CSV) });
+        { "--json", QStringLiteral(LAPVANE_PLUGIN_DIR "/libtextlog.so"),
+            QStringLiteral(LAPVANE_DEMO_CSV) });
     ASSERT_TRUE(host.waitForFinished(30000));
     EXPECT_EQ(host.exitCode(), 0);
-    const QStringList lines = QString::fromUtf8(host.readAllStandardOutput()).split('\n');
-    ASSERT_GE(lines.size(), 7);
-    const char *const expected[] = {
-        "0\t0\t0\t1\tout\tyes\t00:59:59.000\t84\t10\t1\tLakeside Park\tFormula Trainer\tA. Driver",
-        "1\t1\t1\t1\tflying\tyes\t00:00:41.837\t209\t10\t1\tLakeside Park\tFormula Trainer\tA. Driver",
-        "2\t2\t2\t1\tflying\tyes\t00:00:41.512\t208\t10\t1\tLakeside Park\tFormula Trainer\tA. Driver",
-        "3\t3\t3\t1\tflying\tyes\t00:00:41.649\t208\t10\t1\tLakeside Park\tFormula Trainer\tA. Driver",
-        "4\t4\t4\t1\tflying\tno\t00:59:59.000\t63\t10\t1\tLakeside Park\tFormula Trainer\tA. Driver",
+    const QJsonArray laps
+        = QJsonDocument::fromJson(host.readAllStandardOutput()).object().value("laps").toArray();
+    const struct
+    {
+        int type;
+        bool completed;
+        const char *lapTime;
+        int size;
+    } expected[] = {
+        { 0, true, "00:59:59.000", 84 },
+        { 1, true, "00:00:41.837", 209 },
+        { 1, true, "00:00:41.512", 208 },
+        { 1, true, "00:00:41.649", 208 },
+        { 1, false, "00:59:59.000", 63 },
     };
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(lines.at(i + 1), QLatin1String(expected[i]));
-    EXPECT_EQ(lines.at(6), "5 laps");
+    ASSERT_EQ(laps.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject lap = laps.at(i).toObject();
+        EXPECT_EQ(lap.value("lapInSession").toInt(), i);
+        EXPECT_EQ(lap.value("lapType").toInt(), expected[i].type);
+        EXPECT_EQ(lap.value("completed").toBool(), expected[i].completed);
+        EXPECT_EQ(lap.value("lapTime").toString(), expected[i].lapTime);
+        EXPECT_EQ(lap.value("size").toInt(), expected[i].size);
+        EXPECT_EQ(lap.value("channels").toObject().size(), 10);
+        EXPECT_EQ(lap.value("session").toInt(), 1);
+        EXPECT_EQ(lap.value("trackName").toString(), "Lakeside Park");
+        EXPECT_EQ(lap.value("carName").toString(), "Formula Trainer");
+        EXPECT_EQ(lap.value("driverName").toString(), "A. Driver");
+    }
 }
 
 int main(int argc, char **argv)

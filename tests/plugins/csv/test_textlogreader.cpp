@@ -14,11 +14,11 @@
 #include <cmath>
 #include <limits>
 
+using CsvTest::CsvStyle;
+using CsvTest::MotecCsvWriter;
 using Lapvane::SDK::Lap;
 using Lapvane::SDK::LapType;
 using Lapvane::SDK::Session;
-using CsvTest::CsvStyle;
-using CsvTest::MotecCsvWriter;
 
 namespace {
 
@@ -35,7 +35,11 @@ struct Import
 // Builds a CSV export in memory, line by line.
 struct Csv
 {
-    explicit Csv(CsvStyle style = {}) : writer(&buffer, style) { buffer.open(QIODevice::WriteOnly); }
+    explicit Csv(CsvStyle style = {})
+        : writer(&buffer, style)
+    {
+        buffer.open(QIODevice::WriteOnly);
+    }
     QByteArray bytes() const { return buffer.data(); }
 
     QBuffer buffer;
@@ -90,10 +94,18 @@ QByteArray realisticExport(CsvStyle style = {})
         { "Lap Number", "Lap Dist Pct", "Lap Current Lap Time", "Lap Last Lap Time", "Speed" },
         { "", "%", "s", "s", "km/h" });
     const QVector<QVector<double>> rows {
-        { 0, 0.0, 0.0, -1, 10 },     { 0, 50, 40, -1, 20 },       { 0, 99.5, 80, -1, 30 },
-        { 1, 0.3, 80.5, -1, 31 },    { 1, 1.0, 0.8, -1, 32 },     { 1, 50, 41.7, -1, 33 },
-        { 1, 99, 83.0, -1, 34 },     { 2, 0.2, 83.3, 83.4567, 35 }, { 2, 60, 50, 83.4567, 36 },
-        { 2, 99.9, 83.9, 83.4567, 37 }, { 3, 0.1, 84.1, 84.0, 38 }, { 3, 0.5, 0.4, 84.0, 39 },
+        { 0, 0.0, 0.0, -1, 10 },
+        { 0, 50, 40, -1, 20 },
+        { 0, 99.5, 80, -1, 30 },
+        { 1, 0.3, 80.5, -1, 31 },
+        { 1, 1.0, 0.8, -1, 32 },
+        { 1, 50, 41.7, -1, 33 },
+        { 1, 99, 83.0, -1, 34 },
+        { 2, 0.2, 83.3, 83.4567, 35 },
+        { 2, 60, 50, 83.4567, 36 },
+        { 2, 99.9, 83.9, 83.4567, 37 },
+        { 3, 0.1, 84.1, 84.0, 38 },
+        { 3, 0.5, 0.4, 84.0, 39 },
     };
     for (const auto &row : rows)
         csv.writer.writeRow(row);
@@ -104,14 +116,15 @@ QByteArray realisticExport(CsvStyle style = {})
 
 TEST_F(TextLogReaderTest, RealisticExport)
 {
-    ASSERT_TRUE(CsvTest::writeFile(path("run.ldx"), CsvTest::ldxDetails({ { "Session", "Qualify" } })));
+    ASSERT_TRUE(
+        CsvTest::writeFile(path("run.ldx"), CsvTest::ldxDetails({ { "Session", "Qualify" } })));
     const Import result = importBytes(realisticExport());
     const LapList &laps = result.laps;
     ASSERT_EQ(laps.size(), 4);
 
     EXPECT_EQ(result.messages,
-              QStringList({ "Additional file " + path("run.ldx") + " found. Reading session info",
-                            "Done; Laps readed 4" }));
+        QStringList({ "Additional file " + path("run.ldx") + " found. Reading session info",
+            "Done; Laps readed 4" }));
 
     const struct
     {
@@ -142,8 +155,8 @@ TEST_F(TextLogReaderTest, RealisticExport)
         EXPECT_EQ(lap.lapTime(), expected[i].lapTime);
         EXPECT_EQ(lap.size(), expected[i].size);
         EXPECT_EQ(lap.getAvailableChannels(),
-                  QStringList({ "lapcurrentlaptime", "lapdistpct", "laplastlaptime", "lapnumber",
-                                "speed" }));
+            QStringList(
+                { "lapcurrentlaptime", "lapdistpct", "laplastlaptime", "lapnumber", "speed" }));
         EXPECT_EQ(lap.channel("lapdistpct")->unit(), "pu");
         EXPECT_EQ(lap.channel("speed")->unit(), "km/h");
         EXPECT_EQ(lap.channel("lapcurrentlaptime")->unit(), "s");
@@ -177,8 +190,8 @@ TEST_F(TextLogReaderTest, RealisticExport)
 TEST_F(TextLogReaderTest, QuotesAndLineEndsChangeNothing)
 {
     const Import reference = importBytes(realisticExport({ true, true }), "a.csv");
-    for (const CsvStyle style : { CsvStyle { false, false }, CsvStyle { true, false },
-                                  CsvStyle { false, true } }) {
+    for (const CsvStyle style :
+        { CsvStyle { false, false }, CsvStyle { true, false }, CsvStyle { false, true } }) {
         SCOPED_TRACE(QString("quoted %1, crlf %2").arg(style.quoted).arg(style.crlf).toStdString());
         const Import other = importBytes(realisticExport(style), "b.csv");
         ASSERT_EQ(other.laps.size(), reference.laps.size());
@@ -188,9 +201,9 @@ TEST_F(TextLogReaderTest, QuotesAndLineEndsChangeNothing)
             EXPECT_EQ(a.getAvailableChannels(), b.getAvailableChannels());
             for (const QString &name : a.getAvailableChannels()) {
                 EXPECT_EQ(a.recordedChannels.value(name)->samples,
-                          b.recordedChannels.value(name)->samples);
-                EXPECT_EQ(a.recordedChannels.value(name)->unit(),
-                          b.recordedChannels.value(name)->unit());
+                    b.recordedChannels.value(name)->samples);
+                EXPECT_EQ(
+                    a.recordedChannels.value(name)->unit(), b.recordedChannels.value(name)->unit());
             }
             EXPECT_EQ(a.lapTime(), b.lapTime());
             EXPECT_EQ(a.trackName(), b.trackName());
@@ -225,8 +238,8 @@ TEST_F(TextLogReaderTest, LapTimeCases)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Csv csv({ false, false });
-        csv.writer.writeChannels({ "LapDistPct", "LapCurrentLapTime", "LapLastLapTime" },
-                                 { "%", "s", "s" });
+        csv.writer.writeChannels(
+            { "LapDistPct", "LapCurrentLapTime", "LapLastLapTime" }, { "%", "s", "s" });
         csv.writer.writeRow({ 10, 50, -1 });
         csv.writer.writeRow({ 20, 2, -1 });
         csv.writer.writeRow({ 90, 9, -1 });
@@ -238,7 +251,7 @@ TEST_F(TextLogReaderTest, LapTimeCases)
         EXPECT_EQ(result.laps.at(1)->lapTime(), missingLapTime);
         // Repaired whatever the time: the timer's first sample still showed the lap before.
         EXPECT_EQ(samples(result.laps.at(0), "lapcurrentlaptime"),
-                  QVector<double>({ (10 * 0.01 * 2) / (20 * 0.01), 2, 9 }));
+            QVector<double>({ (10 * 0.01 * 2) / (20 * 0.01), 2, 9 }));
         // The last lap is never repaired.
         EXPECT_EQ(samples(result.laps.at(1), "lapcurrentlaptime"), QVector<double>({ 9.5, 5 }));
     }
@@ -265,7 +278,7 @@ TEST_F(TextLogReaderTest, LapCutCases)
         QVector<int> sizes;
     } cases[] = {
         { "99.5 then 0.3 cuts, 100 then 25 (exactly 0.75) does not", "100\n25\n99.5\n0.3\n",
-          { 3, 1 } },
+            { 3, 1 } },
         { "a fall of 0.76 cuts", "80\n4\n", { 1, 1 } },
         { "small falls do not cut", "50\n40\n0\n", { 3 } },
         { "not a number never cuts", "99\nnan\n0\n", { 3 } },
@@ -342,7 +355,7 @@ TEST_F(TextLogReaderTest, ChannelNamesAndColumns)
     // Gear has no unit cell; rows without a Gear field leave the invalid marker.
     EXPECT_EQ(lap->channel("gear")->unit(), "");
     EXPECT_EQ(samples(lap, "gear"),
-              QVector<double>({ 3, Lapvane::SDK::InvalidValue, Lapvane::SDK::InvalidValue }));
+        QVector<double>({ 3, Lapvane::SDK::InvalidValue, Lapvane::SDK::InvalidValue }));
 }
 
 TEST_F(TextLogReaderTest, NoLapDistanceColumnGivesOneLapOfZeroFractions)
@@ -367,32 +380,32 @@ TEST_F(TextLogReaderTest, BadInputCases)
         QByteArray bytes;
         int laps;
         QStringList channels; // of the first lap
-        int samples;          // of the first lap
+        int samples; // of the first lap
     } cases[] = {
         { "empty file", "", 1, {}, 0 },
         { "header only, no empty line", "Venue,Spa\nVehicle,Car\n", 1, {}, 0 },
         { "no data rows", "Venue,Spa\n" + channels, 1, {}, 0 },
         { "names but no units", "\n\nSpeed", 1, {}, 0 },
         { "only quotes and empty lines", "\"\"\n\n\"\"\n\"\"\"\"\n\n", 1, {}, 0 },
-        { "short rows", channels + "10\n20,1\n\n30,2,3\n", 1,
-          { "gear", "lapdistpct", "speed" }, 3 },
+        { "short rows", channels + "10\n20,1\n\n30,2,3\n", 1, { "gear", "lapdistpct", "speed" },
+            3 },
         { "long rows", channels + "10,1,2,3,4,5\n20,1,2,,,,,,\n", 1,
-          { "gear", "lapdistpct", "speed" }, 2 },
+            { "gear", "lapdistpct", "speed" }, 2 },
         { "fields that are no numbers", channels + "x,1e999999,--\n,,\n", 1,
-          { "gear", "lapdistpct", "speed" }, 2 },
+            { "gear", "lapdistpct", "speed" }, 2 },
         { "a later row with a lap cut", channels + "99,1,1\nabc\n0,2,2\n", 2,
-          { "gear", "lapdistpct", "speed" }, 1 },
+            { "gear", "lapdistpct", "speed" }, 1 },
         { "binary garbage", garbage, -1, {}, -1 },
         { "garbage after the channels", channels + garbage, -1, {}, -1 },
         { "a NUL inside a row", channels + QByteArray("1,2\0,3\n4,5,6\n", 13), 1,
-          { "gear", "lapdistpct", "speed" }, 2 },
+            { "gear", "lapdistpct", "speed" }, 2 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const Import result = importBytes(c.bytes);
         ASSERT_GE(result.laps.size(), 1);
-        EXPECT_EQ(result.messages.last(),
-                  "Done; Laps readed " + QString::number(result.laps.size()));
+        EXPECT_EQ(
+            result.messages.last(), "Done; Laps readed " + QString::number(result.laps.size()));
         EXPECT_FALSE(result.laps.last()->isCompleted());
         EXPECT_EQ(result.laps.last()->lapTime(), missingLapTime);
         if (c.laps >= 0) {
@@ -423,7 +436,8 @@ TEST_F(TextLogReaderTest, FilesThatCannotBeRead)
 {
     // A directory at the CSV path exists but cannot be opened (also as root).
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.csv"));
-    ASSERT_TRUE(CsvTest::writeFile(path("folder.ldx"), CsvTest::ldxDetails({ { "Session", "Race" } })));
+    ASSERT_TRUE(
+        CsvTest::writeFile(path("folder.ldx"), CsvTest::ldxDetails({ { "Session", "Race" } })));
     for (const QString &name : { path("missing.csv"), path("folder.csv") }) {
         SCOPED_TRACE(name.toStdString());
         const Import result = importFile(name);
@@ -450,12 +464,12 @@ TEST_F(TextLogReaderTest, SideFileMessages)
     }
     {
         SCOPED_TRACE("the side file of run.1.csv is run.ldx, even when cut off");
-        ASSERT_TRUE(CsvTest::writeFile(path("run.ldx"),
-                                       "<a><b Id=\"Race\" Value=\"Event\"/><c Id=\"Practice\""));
+        ASSERT_TRUE(CsvTest::writeFile(
+            path("run.ldx"), "<a><b Id=\"Race\" Value=\"Event\"/><c Id=\"Practice\""));
         const Import result = importBytes(csv, "run.1.csv");
         EXPECT_EQ(result.messages,
-                  QStringList({ "Additional file " + path("run.ldx") + " found. Reading session info",
-                                "Done; Laps readed 1" }));
+            QStringList({ "Additional file " + path("run.ldx") + " found. Reading session info",
+                "Done; Laps readed 1" }));
         EXPECT_EQ(result.laps.at(0)->session(), Session::Race);
     }
 }
@@ -482,8 +496,8 @@ TEST_F(TextLogReaderTest, NonAsciiTextThroughTheLocaleCodec)
     Csv csv;
     csv.writer.writeHeader("Venue", { QString::fromUtf8("Nürburgring – Nordschleife") });
     csv.writer.writeHeader("Driver", { QString::fromUtf8("Zoë Ødegård") });
-    csv.writer.writeChannels({ QString::fromUtf8("Öl Temp"), "Lap Dist Pct" },
-                             { QString::fromUtf8("°C"), "%" });
+    csv.writer.writeChannels(
+        { QString::fromUtf8("Öl Temp"), "Lap Dist Pct" }, { QString::fromUtf8("°C"), "%" });
     csv.writer.writeRow({ 90.5, 10 });
     const Import result = importBytes(csv.bytes());
     ASSERT_EQ(result.laps.size(), 1);
@@ -507,9 +521,9 @@ TEST_F(TextLogReaderTest, SyntheticSessionFromTheWriter)
         const auto &lap = result.laps.at(k);
         EXPECT_EQ(lap->size(), 120);
         EXPECT_EQ(lap->lapInSession(), k);
-        const QTime expected = k == 4 ? missingLapTime
-                                      : QTime(0, 0).addMSecs(int(CsvTest::sessionLapSeconds(spec, k)
-                                                                 * 1000.0));
+        const QTime expected = k == 4
+            ? missingLapTime
+            : QTime(0, 0).addMSecs(int(CsvTest::sessionLapSeconds(spec, k) * 1000.0));
         EXPECT_EQ(lap->lapTime(), expected);
         // The repaired timer rises through the lap from zero; the last lap keeps the
         // previous lap's time in its first rows.

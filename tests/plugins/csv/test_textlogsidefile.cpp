@@ -24,7 +24,7 @@ TextLogSideFile readDocument(const QByteArray &xml)
 QByteArray markers(const QByteArray &elements)
 {
     return "<?xml version=\"1.0\"?>\n<LDXFile><Layers><Layer>" + elements
-            + "</Layer></Layers></LDXFile>\n";
+        + "</Layer></Layers></LDXFile>\n";
 }
 
 } // namespace
@@ -41,34 +41,34 @@ TEST(TextLogSideFile, SessionTypeCases)
         { "event layout", markers("<Marker Id=\"Qualify\" Value=\"Event\"/>"), 2, "Qualify" },
         { "details layout", CsvTest::ldxDetails({ { "Session", "Qualify" } }), 2, "Qualify" },
         { "details layout, practice", CsvTest::ldxDetails({ { "Session", "Practice" } }), 1,
-          "Practice" },
+            "Practice" },
         { "lower case changes the text only", markers("<Marker Id=\"race\" Value=\"Event\"/>"), -1,
-          "race" },
-        { "lower case in the details layout",
-          CsvTest::ldxDetails({ { "Session", "race" } }), -1, "race" },
+            "race" },
+        { "lower case in the details layout", CsvTest::ldxDetails({ { "Session", "race" } }), -1,
+            "race" },
         { "Practice then Race",
-          markers("<M Id=\"Practice\" Value=\"Event\"/><M Id=\"Race\" Value=\"Event\"/>"), 5,
-          "Race" },
+            markers("<M Id=\"Practice\" Value=\"Event\"/><M Id=\"Race\" Value=\"Event\"/>"), 5,
+            "Race" },
         { "Race then an unknown text keeps the session",
-          markers("<M Id=\"Race\" Value=\"Event\"/><M Id=\"Sunday\" Value=\"Event\"/>"), 5,
-          "Sunday" },
+            markers("<M Id=\"Race\" Value=\"Event\"/><M Id=\"Sunday\" Value=\"Event\"/>"), 5,
+            "Sunday" },
         { "both layouts, the last one wins",
-          CsvTest::ldxDetails({ { "Session", "Warmup" }, { "Offline testing", "Event" } }), 0,
-          "Offline testing" },
+            CsvTest::ldxDetails({ { "Session", "Warmup" }, { "Offline testing", "Event" } }), 0,
+            "Offline testing" },
         { "a Session marker is passed over", markers("<M Id=\"Race\" Value=\"Session\"/>"), -1,
-          "" },
+            "" },
         { "the Id must be exactly Session", CsvTest::ldxDetails({ { "session", "Race" } }), -1,
-          "" },
+            "" },
         { "other entries carry named values only",
-          CsvTest::ldxDetails({ { "Venue", "Race" }, { "Event", "Race" } }), -1, "" },
+            CsvTest::ldxDetails({ { "Venue", "Race" }, { "Event", "Race" } }), -1, "" },
         { "an element without Id", markers("<M Value=\"Event\"/>"), -1, "" },
         { "the document is cut off after an entry",
-          "<?xml version=\"1.0\"?><LDXFile><Details><String Id=\"Warmup\" Value=\"Event\"/>"
-          "<String Id=\"Race\" Val",
-          3, "Warmup" },
+            "<?xml version=\"1.0\"?><LDXFile><Details><String Id=\"Warmup\" Value=\"Event\"/>"
+            "<String Id=\"Race\" Val",
+            3, "Warmup" },
         { "an error after an entry keeps it",
-          "<a><b Id=\"Practice\" Value=\"Event\"/></c><d Id=\"Race\" Value=\"Event\"/></a>", 1,
-          "Practice" },
+            "<a><b Id=\"Practice\" Value=\"Event\"/></c><d Id=\"Race\" Value=\"Event\"/></a>", 1,
+            "Practice" },
         { "not XML", "this is no XML at all", -1, "" },
         { "empty", "", -1, "" },
         { "binary", QByteArray("\x00\xff\xfe<\x01>", 6), -1, "" },

@@ -9,9 +9,9 @@
 namespace CsvTest {
 
 MotecCsvWriter::MotecCsvWriter(QIODevice *device, CsvStyle style)
-    : m_device(device), m_style(style)
-{
-}
+    : m_device(device)
+    , m_style(style)
+{ }
 
 void MotecCsvWriter::writeHeader(const QString &key, const QStringList &cells)
 {
@@ -75,11 +75,11 @@ void writeSession(MotecCsvWriter &writer, const SessionSpec &spec)
     writer.writeHeader(QStringLiteral("Vehicle"), { spec.vehicle });
     writer.writeHeader(QStringLiteral("Driver"), { spec.driver });
     writer.writeHeader(QStringLiteral("Sample Rate"),
-                       { spec.sampleRate, QStringLiteral("Hz"), QString(),
-                         QStringLiteral("Duration"), QStringLiteral("0"), QStringLiteral("s") });
+        { spec.sampleRate, QStringLiteral("Hz"), QString(), QStringLiteral("Duration"),
+            QStringLiteral("0"), QStringLiteral("s") });
 
     QStringList names { "Time", "Lap Number", "Lap Dist Pct", "Lap Current Lap Time",
-                        "Lap Last Lap Time", "Speed", "Throttle" };
+        "Lap Last Lap Time", "Speed", "Throttle" };
     QStringList units { "s", "", "%", "s", "s", "km/h", "%" };
     for (int c = 0; c < spec.extraChannels; ++c) {
         names << QStringLiteral("Extra Channel %1").arg(c);
@@ -136,7 +136,7 @@ QByteArray ldxDetails(const QVector<QPair<QString, QString>> &entries)
                      "  <Details>\n";
     for (const auto &entry : entries) {
         xml += "   <String Id=\"" + entry.first.toHtmlEscaped().toUtf8() + "\" Value=\""
-                + entry.second.toHtmlEscaped().toUtf8() + "\"/>\n";
+            + entry.second.toHtmlEscaped().toUtf8() + "\"/>\n";
     }
     xml += "  </Details>\n"
            " </Layers>\n"
@@ -147,7 +147,8 @@ QByteArray ldxDetails(const QVector<QPair<QString, QString>> &entries)
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
 } // namespace CsvTest

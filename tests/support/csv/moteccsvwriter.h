@@ -55,8 +55,8 @@ struct SessionSpec
     int laps = 3;
     int rowsPerLap = 60;
     double lapSeconds = 80.0; // the first lap; each later one 0.25 s longer
-    int timerOverrun = 2;     // rows at the start of a lap that still show the previous time
-    int extraChannels = 0;    // further numeric columns, for wide files
+    int timerOverrun = 2; // rows at the start of a lap that still show the previous time
+    int extraChannels = 0; // further numeric columns, for wide files
 };
 
 // The time of lap k (0-based) of a SessionSpec, in seconds.
