@@ -488,6 +488,58 @@ TEST_F(TextLogReaderTest, RealSideFileGivesNoSession)
     EXPECT_TRUE(result.laps.at(0)->values.isEmpty());
 }
 
+// The session type of the side file reaches every lap, in either layout.
+TEST_F(TextLogReaderTest, SideFileSessionOnEveryLap)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray ldx;
+        Session session;
+    } cases[] = {
+        { "details layout", CsvTest::ldxDetails({ { "Session", "Qualify" } }), Session::Qualify },
+        { "event layout", "<LDXFile><M Id=\"Qualify\" Value=\"Event\"/></LDXFile>",
+            Session::Qualify },
+        { "lower case", CsvTest::ldxDetails({ { "Session", "race" } }), Session::Undefined },
+        { "Practice then Race",
+            "<LDXFile><M Id=\"Practice\" Value=\"Event\"/><M Id=\"Race\" "
+            "Value=\"Event\"/></LDXFile>",
+            Session::Race },
+        { "not XML", "Session,Race\n", Session::Undefined },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(CsvTest::writeFile(path("run.ldx"), c.ldx));
+        const Import result = importBytes(realisticExport());
+        ASSERT_EQ(result.laps.size(), 4);
+        for (const auto &lap : result.laps)
+            EXPECT_EQ(lap->session(), c.session);
+    }
+}
+
+// Byte-order marks are recognised and dropped, whatever the locale.
+TEST_F(TextLogReaderTest, ByteOrderMarks)
+{
+    const QString text = QStringLiteral("Venue,Spa\n\nSpeed\nkm/h\n\n12.5\n");
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        { "UTF-8", "\xEF\xBB\xBF" + text.toUtf8() },
+        { "UTF-16LE",
+            QByteArray("\xFF\xFE", 2)
+                + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2) },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Import result = importBytes(c.bytes);
+        ASSERT_EQ(result.laps.size(), 1);
+        EXPECT_EQ(result.laps.at(0)->trackName(), "Spa");
+        EXPECT_EQ(samples(result.laps.at(0), "speed"), QVector<double>({ 12.5 }));
+    }
+}
+
 TEST_F(TextLogReaderTest, NonAsciiTextThroughTheLocaleCodec)
 {
     if (QTextCodec::codecForLocale()->name() != "UTF-8")
