@@ -74,7 +74,6 @@ struct Position
     bool onTrack = false;
 };
 
-
 // The player's car: lap counter, timers and where it is, from its own sample.
 Position playerPosition(RecorderCar &car, int replayMode)
 {
@@ -87,10 +86,10 @@ Position playerPosition(RecorderCar &car, int replayMode)
     if (running) {
         where.onPitRoad = readBool(sample, n.onPitRoad, false);
         where.onTrack = !where.onPitRoad;
-        car.cur.lastLapTime =
-                readFloat(sample, replayMode == 1 ? n.lastLapTime : n.lapLastLapTime, -1.0f);
-        car.cur.lapCurrentLapTime =
-                readFloat(sample, n.lapCurrentLapTime, float(Lapvane::SDK::InvalidValue));
+        car.cur.lastLapTime
+            = readFloat(sample, replayMode == 1 ? n.lastLapTime : n.lapLastLapTime, -1.0f);
+        car.cur.lapCurrentLapTime
+            = readFloat(sample, n.lapCurrentLapTime, float(Lapvane::SDK::InvalidValue));
     } else {
         where.inPitStall = true; // the timers keep their values of the previous tick
     }
@@ -100,17 +99,17 @@ Position playerPosition(RecorderCar &car, int replayMode)
 
 // Another car: lap counter and last lap time from the session results, else from its sample;
 // on the pit road when the sample says so or does not say. False when there is no session.
-bool otherCarPosition(RecorderCar &car, int carIdx, int sessionNum, const TStringTree &tree,
-                      Position &where)
+bool otherCarPosition(
+    RecorderCar &car, int carIdx, int sessionNum, const TStringTree &tree, Position &where)
 {
     if (sessionNum < 0)
         return false;
     const TickNames &n = names();
     car.cur.lapNumber = -1;
-    const TStringTree *session =
-            tree.pathSub(QStringLiteral("SessionInfo/Sessions/%1").arg(sessionNum));
-    const TStringTree *results =
-            session ? session->sub(QStringLiteral("ResultsPositions")) : nullptr;
+    const TStringTree *session
+        = tree.pathSub(QStringLiteral("SessionInfo/Sessions/%1").arg(sessionNum));
+    const TStringTree *results
+        = session ? session->sub(QStringLiteral("ResultsPositions")) : nullptr;
     if (results) {
         for (int k = 1; k <= 64; ++k) {
             const TStringTree *entry = results->sub(QString::number(k));
@@ -218,8 +217,8 @@ void iRTelemetryReader::processData()
         car.cur.sessionTick = tick ? tick->toULongLong() : 0;
 
         // Without a tick counter every record of the player's car is a tick of its own.
-        const bool newTick = car.cur.sessionTick != car.prev.sessionTick
-                || (i == m_myCarIdx && everyTickIsNew);
+        const bool newTick
+            = car.cur.sessionTick != car.prev.sessionTick || (i == m_myCarIdx && everyTickIsNew);
         if (!newTick)
             continue;
         if (!(car.cur.lapDistPct > -0.5f)) {
@@ -234,8 +233,8 @@ void iRTelemetryReader::processData()
             continue;
 
         if (car.cur.sessionType == Session::Undefined)
-            car.cur.sessionType = sessionFromText(pathValue(
-                    QStringLiteral("SessionInfo/Sessions/%1/SessionType").arg(sessionNum)));
+            car.cur.sessionType = sessionFromText(
+                pathValue(QStringLiteral("SessionInfo/Sessions/%1/SessionType").arg(sessionNum)));
 
         car.updateCarStatus(where.inPitStall, where.onPitRoad, where.onTrack);
 

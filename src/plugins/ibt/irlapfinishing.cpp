@@ -35,7 +35,7 @@ bool firstSampleAsInt(const Channel &channel, int &value)
         return false;
     const double first = channel.samples.first();
     if (!(first > double(std::numeric_limits<int>::min()) - 1.0
-          && first < double(std::numeric_limits<int>::max()) + 1.0))
+            && first < double(std::numeric_limits<int>::max()) + 1.0))
         return false;
     value = int(first);
     return true;
@@ -97,8 +97,8 @@ void iRTelemetryReader::setLapTime(RecorderCar &car, bool completed)
 {
     Lap *lap = car.lap.data();
     float t = car.cur.lastLapTime;
-    const bool outLapOutsideRace =
-            lap->lapType() == LapType::OutLap && car.cur.sessionType != Session::Race;
+    const bool outLapOutsideRace
+        = lap->lapType() == LapType::OutLap && car.cur.sessionType != Session::Race;
     int ms = 0;
     if (t < 0.0f || std::fabs(t) <= 1e-5f || !completed || outLapOutsideRace
         || !lapMilliseconds(t, ms)) {

@@ -97,8 +97,8 @@ void iRTelemetryReader::getSessionInfo(int carIdx, Lap *lap)
     if (const TStringTree *driverInfo = sub(QStringLiteral("DriverInfo"))) {
         if (carIdx == m_myCarIdx)
             setPlayerInfo(*driverInfo, lap);
-        const TStringTree *entry =
-                driverInfo->pathSub(QStringLiteral("Drivers/") + QString::number(carIdx));
+        const TStringTree *entry
+            = driverInfo->pathSub(QStringLiteral("Drivers/") + QString::number(carIdx));
         if (entry)
             setDriverInfo(*entry, lap);
     }
@@ -106,8 +106,8 @@ void iRTelemetryReader::getSessionInfo(int carIdx, Lap *lap)
     // Without a player's car the session number comes from car 0's sample.
     const int sampleCar = m_myCarIdx >= 0 && m_myCarIdx < cars.size() ? m_myCarIdx : 0;
     const int sessionNum = cars[sampleCar].sample.value(QStringLiteral("sessionnum")).toInt();
-    const QString type =
-            pathValue(QStringLiteral("SessionInfo/Sessions/%1/SessionType").arg(sessionNum));
+    const QString type
+        = pathValue(QStringLiteral("SessionInfo/Sessions/%1/SessionType").arg(sessionNum));
     setText(lap, QStringLiteral("Session name"), type);
     const Session session = sessionFromText(type);
     if (session != Session::Undefined)
@@ -118,8 +118,8 @@ void iRTelemetryReader::setWeekendInfo(const TStringTree &weekend, Lap *lap)
 {
     lap->setTrackName(weekend.value(QStringLiteral("TrackDisplayName")));
 
-    const QString joined =
-            weekend.value(QStringLiteral("SessionID")) + weekend.value(QStringLiteral("SubSessionID"));
+    const QString joined = weekend.value(QStringLiteral("SessionID"))
+        + weekend.value(QStringLiteral("SubSessionID"));
     bool ok = false;
     const quint64 number = joined.toULongLong(&ok, 10);
     curSessionId = ok ? number : 0;
@@ -136,16 +136,16 @@ void iRTelemetryReader::setWeekendInfo(const TStringTree &weekend, Lap *lap)
         { "Category", "Category" },
     };
     setTexts(lap, weekend, texts, int(sizeof texts / sizeof texts[0]));
-    setNumber(lap, QStringLiteral("Track length"), weekend.value(QStringLiteral("TrackLength")),
-              true);
+    setNumber(
+        lap, QStringLiteral("Track length"), weekend.value(QStringLiteral("TrackLength")), true);
     setNumber(lap, QStringLiteral("Track surface temperature"),
-              weekend.value(QStringLiteral("TrackSurfaceTemp")), true);
-    setNumber(lap, QStringLiteral("Air temperature"),
-              weekend.value(QStringLiteral("TrackAirTemp")), true);
+        weekend.value(QStringLiteral("TrackSurfaceTemp")), true);
+    setNumber(lap, QStringLiteral("Air temperature"), weekend.value(QStringLiteral("TrackAirTemp")),
+        true);
     setNumber(lap, QStringLiteral("Weekend temperature"),
-              weekend.pathValue(QStringLiteral("WeekendOptions/WeatherTemp")), true);
-    setNumber(lap, QStringLiteral("YawOffset"), weekend.value(QStringLiteral("TrackNorthOffset")),
-              false);
+        weekend.pathValue(QStringLiteral("WeekendOptions/WeatherTemp")), true);
+    setNumber(
+        lap, QStringLiteral("YawOffset"), weekend.value(QStringLiteral("TrackNorthOffset")), false);
 }
 
 void iRTelemetryReader::setPlayerInfo(const TStringTree &driverInfo, Lap *lap)
@@ -155,23 +155,23 @@ void iRTelemetryReader::setPlayerInfo(const TStringTree &driverInfo, Lap *lap)
     const double density = driverInfo.value(QStringLiteral("DriverCarFuelKgPerLtr")).toDouble();
     const double maxFuel = maxLitres * maxPercent;
     lap->setValue(QStringLiteral("Maximum fuel level"), QVariant(maxFuel), QStringLiteral("l"));
-    lap->setValue(QStringLiteral("Maximum fuel percent"), QVariant(maxPercent),
-                  QStringLiteral("pu"));
+    lap->setValue(
+        QStringLiteral("Maximum fuel percent"), QVariant(maxPercent), QStringLiteral("pu"));
     // A NaN density passes: only a density of (nearly) zero is left out.
     if (!(std::abs(density) <= 1e-12)) {
         lap->setValue(QStringLiteral("Kg per fuel litre"), QVariant(density), QString());
         lap->setValue(QStringLiteral("Maximum fuel weight"), QVariant(maxFuel * density),
-                      QStringLiteral("kg"));
+            QStringLiteral("kg"));
     }
 
     const QString fuelLevel = pathValue(QStringLiteral("CarSetup/Chassis/Rear/FuelLevel"));
     if (!fuelLevel.isEmpty()) {
-        const QStringList words =
-                fuelLevel.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList words
+            = fuelLevel.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.size() == 2) {
             const bool weight = words.at(1) == QLatin1String("kg");
             setText(lap, QStringLiteral("Preferred fuel unit"),
-                    weight ? QStringLiteral("weight") : QStringLiteral("volume"));
+                weight ? QStringLiteral("weight") : QStringLiteral("volume"));
         }
     }
 

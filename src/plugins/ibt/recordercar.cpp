@@ -26,8 +26,7 @@ bool isRunning(CarStatus status)
 RecorderCar::RecorderCar()
     : lap(QSharedPointer<Lap>::create())
     , nextLap(QSharedPointer<Lap>::create())
-{
-}
+{ }
 
 RecorderCar::RecorderCar(const RecorderCar &other) = default;
 RecorderCar &RecorderCar::operator=(const RecorderCar &other) = default;
@@ -67,7 +66,7 @@ void RecorderCar::updateCarStatus(bool inPitStall, bool onPitRoad, bool onTrack)
         // Racing: the out lap turns into a flying lap once the car crosses the line.
         cur.status = pct > 0.65 ? CarStatus::OutLap : CarStatus::FlyingLap;
     } else if (prev.status == CarStatus::Undefined || prev.status == CarStatus::WaitingForStart
-               || prev.status == CarStatus::InPitStall) {
+        || prev.status == CarStatus::InPitStall) {
         cur.status = CarStatus::OutLap;
         newStint = true;
     } else if (prev.status == CarStatus::InPitlane) {

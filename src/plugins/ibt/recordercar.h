@@ -46,6 +46,6 @@ public:
     QString carName;
     QString className;
     bool detailedTelemetry = false; // the player's car
-    bool diskLoading = false;       // samples come from a file
-    bool lapReady = false;          // the current lap is finished and waits for collection
+    bool diskLoading = false; // samples come from a file
+    bool lapReady = false; // the current lap is finished and waits for collection
 };

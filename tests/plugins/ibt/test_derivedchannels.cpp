@@ -27,7 +27,7 @@ struct Fixture
     }
     // Appends one sample per entry; every column must have the same length.
     void addColumns(int carIdx, const QStringList &names, const QVector<QVector<double>> &columns,
-                    const QString &unit = QString())
+        const QString &unit = QString())
     {
         for (int j = 0; j < columns.first().size(); ++j) {
             Sample s;
@@ -86,8 +86,8 @@ TEST(DerivedChannels, FuelWeight)
 
 TEST(DerivedChannels, PercentBecomesPerUnit)
 {
-    const char *units[][2] = { { "%", "pu" }, { "", "" }, { " %", " %" }, { "%/s", "%/s" },
-                               { "Pct", "Pct" } };
+    const char *units[][2]
+        = { { "%", "pu" }, { "", "" }, { " %", " %" }, { "%/s", "%/s" }, { "Pct", "Pct" } };
     for (const auto &u : units) {
         SCOPED_TRACE(u[0]);
         Fixture f;
@@ -101,16 +101,16 @@ TEST(DerivedChannels, PercentBecomesPerUnit)
 TEST(DerivedChannels, ReplayTimeStepAndRebuiltLapTimer)
 {
     Fixture f(1);
-    f.addColumns(0, { QStringLiteral("sessiontime"), QStringLiteral("lapdistpct"),
-                      QStringLiteral("lapcurrentlaptime") },
-                 { { 10.0, 10.5, 11.0, 11.5 },
-                   { 0.0078125, 0.015625, 0.0234375, 0.03125 },
-                   { 99.0, 99.0, 99.0, 99.0 } });
+    f.addColumns(0,
+        { QStringLiteral("sessiontime"), QStringLiteral("lapdistpct"),
+            QStringLiteral("lapcurrentlaptime") },
+        { { 10.0, 10.5, 11.0, 11.5 }, { 0.0078125, 0.015625, 0.0234375, 0.03125 },
+            { 99.0, 99.0, 99.0, 99.0 } });
     f.reader.processLap(0, true);
     EXPECT_EQ(f.samples(QStringLiteral("dt")), QVector<double>({ 0.5, 0.5, 0.5, 0.5 }));
     // Rebuilt from the time steps (0, 0.5, 1, 1.5), then its zero start repaired.
-    EXPECT_EQ(f.samples(QStringLiteral("lapcurrentlaptime")),
-              QVector<double>({ 0.25, 0.5, 1.0, 1.5 }));
+    EXPECT_EQ(
+        f.samples(QStringLiteral("lapcurrentlaptime")), QVector<double>({ 0.25, 0.5, 1.0, 1.5 }));
     EXPECT_TRUE(f.lap().channel(QStringLiteral("lapcurrentlaptime"))->unit().isEmpty());
     EXPECT_FALSE(f.lap().containsRecordedChannel(QStringLiteral("speed")));
     EXPECT_FALSE(f.lap().containsRecordedChannel(QStringLiteral("lapdist")));
@@ -119,9 +119,10 @@ TEST(DerivedChannels, ReplayTimeStepAndRebuiltLapTimer)
 TEST(DerivedChannels, ReplayLapAwayFromTheLineGetsNoTimer)
 {
     Fixture f(1);
-    f.addColumns(0, { QStringLiteral("sessiontime"), QStringLiteral("lapdistpct"),
-                      QStringLiteral("lapcurrentlaptime") },
-                 { { 10.0, 10.5 }, { 0.5, 0.51 }, { 40.0, 40.5 } });
+    f.addColumns(0,
+        { QStringLiteral("sessiontime"), QStringLiteral("lapdistpct"),
+            QStringLiteral("lapcurrentlaptime") },
+        { { 10.0, 10.5 }, { 0.5, 0.51 }, { 40.0, 40.5 } });
     f.reader.processLap(0, true);
     EXPECT_EQ(f.samples(QStringLiteral("dt")), QVector<double>({ 0.5, 0.5 }));
     EXPECT_FALSE(f.lap().containsRecordedChannel(QStringLiteral("lapcurrentlaptime")));
@@ -131,9 +132,10 @@ TEST(DerivedChannels, PlayersLapOfARecordingKeepsItsChannels)
 {
     Fixture f(0);
     f.lap().setValue(QStringLiteral("Track length"), QVariant(1.0), QStringLiteral("km"));
-    f.addColumns(0, { QStringLiteral("sessiontime"), QStringLiteral("lapdistpct"),
-                      QStringLiteral("speed"), QStringLiteral("dt") },
-                 { { 10.0, 10.5 }, { 0.001, 0.002 }, { 30.0, 31.0 }, { 7.0, 7.0 } });
+    f.addColumns(0,
+        { QStringLiteral("sessiontime"), QStringLiteral("lapdistpct"), QStringLiteral("speed"),
+            QStringLiteral("dt") },
+        { { 10.0, 10.5 }, { 0.001, 0.002 }, { 30.0, 31.0 }, { 7.0, 7.0 } });
     f.reader.preprocessLap(0);
     EXPECT_EQ(f.samples(QStringLiteral("speed")), QVector<double>({ 30.0, 31.0 }));
     EXPECT_EQ(f.samples(QStringLiteral("dt")), QVector<double>({ 7.0, 7.0 }));
@@ -144,15 +146,15 @@ TEST(DerivedChannels, SingleSampleLap)
 {
     Fixture replay(1);
     replay.addColumns(0, { QStringLiteral("sessiontime"), QStringLiteral("lapdistpct") },
-                      { { 10.0 }, { 0.001 } });
+        { { 10.0 }, { 0.001 } });
     replay.reader.preprocessLap(0);
     EXPECT_EQ(replay.samples(QStringLiteral("dt")), QVector<double>({ 0.0 }));
     EXPECT_EQ(replay.samples(QStringLiteral("lapcurrentlaptime")), QVector<double>({ 0.0 }));
 
     Fixture other(0);
     other.lap(5).setValue(QStringLiteral("Track length"), QVariant(1.0), QString());
-    other.addColumns(5, { QStringLiteral("sessiontime"), QStringLiteral("lapdistpct") },
-                     { { 10.0 }, { 0.5 } });
+    other.addColumns(
+        5, { QStringLiteral("sessiontime"), QStringLiteral("lapdistpct") }, { { 10.0 }, { 0.5 } });
     other.reader.preprocessLap(5);
     EXPECT_EQ(other.samples(QStringLiteral("speed"), 5), QVector<double>({ 0.0 }));
     EXPECT_EQ(other.samples(QStringLiteral("dt"), 5), QVector<double>({ 0.0 }));
@@ -178,8 +180,8 @@ TEST(DerivedChannels, OtherCarDistanceSpeedAndSpikeFix)
         { "dip with a rising jump of 20", { 30, 10, 30 }, { 30, 30, 30, 30 }, 1 },
         { "jumps of 4 stay", { 20, 24, 20 }, { 20, 24, 20, 20 }, 0 },
         { "jumps that do not cancel stay", { 20, 40, 30 }, { 20, 40, 30, 30 }, 0 },
-        { "fixed value takes part in the next test", { 20, 40, 21, 20 },
-          { 20, 20.5, 21, 20, 20 }, 1 },
+        { "fixed value takes part in the next test", { 20, 40, 21, 20 }, { 20, 20.5, 21, 20, 20 },
+            1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,7 +197,7 @@ TEST(DerivedChannels, OtherCarDistanceSpeedAndSpikeFix)
                 metres += c.steps.at(j);
         }
         f.addColumns(car, { QStringLiteral("sessiontime"), QStringLiteral("lapdistpct") },
-                     { time, pct }, QStringLiteral("s"));
+            { time, pct }, QStringLiteral("s"));
         debugLines.clear();
         const QtMessageHandler previous = qInstallMessageHandler(collectDebug);
         f.reader.preprocessLap(car);
@@ -228,10 +230,11 @@ TEST(DerivedChannels, FinishingRepairsTheThreeCountingChannels)
     const QVector<double> pct { 0.125, 0.25, 0.375, 0.5, 0.625 };
     const QVector<double> stale { 95.0, 95.5, 0.0, 0.5, 1.0 };
     const QVector<double> repaired { 0.125, 0.25, 0.375, 0.5, 1.0 };
-    f.addColumns(0, { QStringLiteral("lapdistpct"), QStringLiteral("lapcurrentlaptime"),
-                      QStringLiteral("energybatterytomgu_klap"),
-                      QStringLiteral("energymgu_klapdeploypct"), QStringLiteral("throttle") },
-                 { pct, stale, stale, stale, stale });
+    f.addColumns(0,
+        { QStringLiteral("lapdistpct"), QStringLiteral("lapcurrentlaptime"),
+            QStringLiteral("energybatterytomgu_klap"), QStringLiteral("energymgu_klapdeploypct"),
+            QStringLiteral("throttle") },
+        { pct, stale, stale, stale, stale });
     f.reader.processLap(0, true);
     EXPECT_EQ(f.samples(QStringLiteral("lapcurrentlaptime")), repaired);
     EXPECT_EQ(f.samples(QStringLiteral("energybatterytomgu_klap")), repaired);

@@ -19,9 +19,9 @@ using Values = std::initializer_list<std::pair<const char *, QVariant>>;
 QByteArray practice(const QByteArray &type = "Practice", const QByteArray &mode = "full")
 {
     return "---\nWeekendInfo:\n SimMode: " + mode
-            + "\nDriverInfo:\n DriverCarIdx: 0\n Drivers:\n - CarIdx: 0\n   UserName: A\n"
-              "SessionInfo:\n Sessions:\n - SessionNum: 0\n   SessionType: "
-            + type + "\n...\n";
+        + "\nDriverInfo:\n DriverCarIdx: 0\n Drivers:\n - CarIdx: 0\n   UserName: A\n"
+          "SessionInfo:\n Sessions:\n - SessionNum: 0\n   SessionType: "
+        + type + "\n...\n";
 }
 
 // A reader for the player's car 0 (practice) that is fed samples record by record. Unless a
@@ -36,8 +36,8 @@ public:
         reader.updateCarList();
         if (hasTickVariable)
             reader.varNames = { QStringLiteral("sessiontick") };
-        set({ { "isontrack", true }, { "onpitroad", false }, { "speed", 30.0f },
-              { "lap", 3 }, { "lapcurrentlaptime", 10.0f }, { "laplastlaptime", 80.0f } });
+        set({ { "isontrack", true }, { "onpitroad", false }, { "speed", 30.0f }, { "lap", 3 },
+            { "lapcurrentlaptime", 10.0f }, { "laplastlaptime", 80.0f } });
     }
 
     void set(Values values)
@@ -123,16 +123,16 @@ TEST(LapCutter, PlayerPosition)
     const Case cases[] = {
         { "on track", "full", {}, nullptr, CarStatus::OutLap },
         { "not on track is the stall", "full", { { "isontrack", false } }, nullptr,
-          CarStatus::InPitStall },
+            CarStatus::InPitStall },
         { "no isontrack is the stall", "full", {}, "isontrack", CarStatus::InPitStall },
         { "pit road", "full", { { "onpitroad", true } }, nullptr, CarStatus::InPitlane },
         { "no onpitroad is the track", "full", {}, "onpitroad", CarStatus::OutLap },
         { "replay: out of the stall", "replay", { { "playercarinpitstall", false } }, nullptr,
-          CarStatus::OutLap },
+            CarStatus::OutLap },
         { "replay: in the stall", "replay", { { "playercarinpitstall", true } }, nullptr,
-          CarStatus::InPitStall },
+            CarStatus::InPitStall },
         { "replay: no stall flag is the stall", "replay", {}, "playercarinpitstall",
-          CarStatus::InPitStall },
+            CarStatus::InPitStall },
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -157,8 +157,8 @@ TEST(LapCutter, PitStallTimersKeepTheirValues)
 {
     Cutter c;
     c.tick(0.3f, { { "lapcurrentlaptime", 12.0f }, { "laplastlaptime", 70.0f } });
-    c.tick(0.3f, { { "isontrack", false }, { "lapcurrentlaptime", 1.0f },
-                   { "laplastlaptime", 5.0f } });
+    c.tick(0.3f,
+        { { "isontrack", false }, { "lapcurrentlaptime", 1.0f }, { "laplastlaptime", 5.0f } });
     EXPECT_EQ(c.car().cur.lapCurrentLapTime, 12.0f);
     EXPECT_EQ(c.car().cur.lastLapTime, 70.0f);
 }
@@ -217,8 +217,8 @@ TEST(LapCutter, LapDistanceRule)
         c.tick(k.pct);
         EXPECT_EQ(c.fractions(c.car().nextLap).size(), k.next ? 1 : 0);
         EXPECT_EQ(c.fractions(c.car().lap).size(), k.next ? 2 : 3);
-        EXPECT_EQ(c.car().lap->DynamicData::value(QStringLiteral("maxLapDistPct")),
-                  QVariant(k.max));
+        EXPECT_EQ(
+            c.car().lap->DynamicData::value(QStringLiteral("maxLapDistPct")), QVariant(k.max));
     }
 }
 
@@ -240,8 +240,8 @@ TEST(LapCutter, SlowSamplesAndWaitingCarsGoNowhere)
 
     Cutter waiting;
     waiting.tick(0.85f, { { "onpitroad", true } });
-    EXPECT_EQ(waiting.tick(0.86f, { { "onpitroad", false } }).cur.status,
-              CarStatus::WaitingForStart);
+    EXPECT_EQ(
+        waiting.tick(0.86f, { { "onpitroad", false } }).cur.status, CarStatus::WaitingForStart);
     EXPECT_TRUE(waiting.car().lap->isEmpty());
 }
 
@@ -274,7 +274,9 @@ TEST(LapCutter, ReplaySpeedOtherThanOneEmptiesTheLaps)
     c.tick(0.8f); // a missing speed reads 0
     qInstallMessageHandler(previous);
     EXPECT_TRUE(c.car().lap->isEmpty());
-    EXPECT_EQ(debugLines, (QStringList { QStringLiteral("Replay lap abprted"), QStringLiteral("Replay lap abprted") }));
+    EXPECT_EQ(debugLines,
+        (QStringList {
+            QStringLiteral("Replay lap abprted"), QStringLiteral("Replay lap abprted") }));
 }
 
 TEST(LapCutter, SessionTypeLookedUpUntilKnown)
@@ -282,7 +284,8 @@ TEST(LapCutter, SessionTypeLookedUpUntilKnown)
     Cutter c(practice("race"));
     c.tick(0.3f);
     EXPECT_EQ(c.car().cur.sessionType, Session::Undefined);
-    c.reader.setYaml("---\nSessionInfo:\n Sessions:\n - SessionNum: 0\n   SessionType: Race\n...\n");
+    c.reader.setYaml(
+        "---\nSessionInfo:\n Sessions:\n - SessionNum: 0\n   SessionType: Race\n...\n");
     c.tick(0.4f);
     EXPECT_EQ(c.car().cur.sessionType, Session::Race);
 

@@ -57,28 +57,29 @@ TEST(LapFinishing, LapTypeAndLapTime)
     const float inf = std::numeric_limits<float>::infinity();
     const Session P = Session::Practice;
     const TimeCase cases[] = {
-        { "flying lap", 83.456f, true, CarStatus::FlyingLap, P, "00:01:23.456", LapType::FlyingLap },
+        { "flying lap", 83.456f, true, CarStatus::FlyingLap, P, "00:01:23.456",
+            LapType::FlyingLap },
         { "truncated, not rounded", 64.004f, true, CarStatus::FlyingLap, P, "00:01:04.003",
-          LapType::FlyingLap },
+            LapType::FlyingLap },
         { "no time yet", -1.0f, true, CarStatus::FlyingLap, P, "00:59:59.000", LapType::FlyingLap },
         { "float 1e-5 is no time", 1e-5f, true, CarStatus::FlyingLap, P, "00:59:59.000",
-          LapType::FlyingLap },
+            LapType::FlyingLap },
         { "float 2e-5 is a time", 2e-5f, true, CarStatus::FlyingLap, P, "00:00:00.000",
-          LapType::FlyingLap },
+            LapType::FlyingLap },
         { "out lap in a race", 95.3f, true, CarStatus::OutLap, Session::Race, "00:01:35.300",
-          LapType::OutLap },
+            LapType::OutLap },
         { "out lap in practice", 95.3f, true, CarStatus::OutLap, P, "00:59:59.000",
-          LapType::OutLap },
+            LapType::OutLap },
         { "out lap, session unknown", 95.3f, true, CarStatus::OutLap, Session::Undefined,
-          "00:59:59.000", LapType::OutLap },
+            "00:59:59.000", LapType::OutLap },
         { "not completed", 83.456f, false, CarStatus::FlyingLap, P, "00:59:59.000",
-          LapType::FlyingLap },
+            LapType::FlyingLap },
         { "from the pit lane the type stays", 83.456f, true, CarStatus::InPitlane, P,
-          "00:01:23.456", LapType::Undefined },
+            "00:01:23.456", LapType::Undefined },
         { "not a number", nan, true, CarStatus::FlyingLap, P, "00:59:59.000", LapType::FlyingLap },
         { "infinite", inf, true, CarStatus::FlyingLap, P, "00:59:59.000", LapType::FlyingLap },
         { "milliseconds beyond int", 3.0e6f, true, CarStatus::FlyingLap, P, "00:59:59.000",
-          LapType::FlyingLap },
+            LapType::FlyingLap },
     };
     for (const TimeCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,8 +88,8 @@ TEST(LapFinishing, LapTypeAndLapTime)
         f.car().cur.sessionType = c.session;
         f.car().cur.lastLapTime = c.lastLapTime;
         f.reader.processLap(0, c.completed);
-        EXPECT_EQ(f.lap().lapTime().toString(QStringLiteral("hh:mm:ss.zzz")),
-                  QLatin1String(c.lapTime));
+        EXPECT_EQ(
+            f.lap().lapTime().toString(QStringLiteral("hh:mm:ss.zzz")), QLatin1String(c.lapTime));
         EXPECT_EQ(f.lap().lapType(), c.lapType);
         EXPECT_EQ(f.lap().isCompleted(), c.completed);
         // A missing time is remembered by the car until a new one is read.

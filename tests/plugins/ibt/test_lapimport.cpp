@@ -17,8 +17,8 @@ using LapList = QVector<QSharedPointer<Lap>>;
 
 namespace {
 
-QByteArray description(const QByteArray &sessionType = "Practice",
-                       const QByteArray &simMode = "full")
+QByteArray description(
+    const QByteArray &sessionType = "Practice", const QByteArray &simMode = "full")
 {
     return "---\n"
            "WeekendInfo:\n"
@@ -27,19 +27,23 @@ QByteArray description(const QByteArray &sessionType = "Practice",
            " TrackLength: 2.10 km\n"
            " SessionID: 1234\n"
            " SubSessionID: 5678\n"
-           " SimMode: " + simMode + "\n"
-           "SessionInfo:\n"
-           " Sessions:\n"
-           " - SessionNum: 0\n"
-           "   SessionType: " + sessionType + "\n"
-           "DriverInfo:\n"
-           " DriverCarIdx: 1\n"
-           " DriverCarFuelKgPerLtr: 0.75\n"
-           " Drivers:\n"
-           " - CarIdx: 1\n"
-           "   UserName: Player One\n"
-           "   CarScreenName: Roadster 2000\n"
-           "...\n";
+           " SimMode: "
+        + simMode
+        + "\n"
+          "SessionInfo:\n"
+          " Sessions:\n"
+          " - SessionNum: 0\n"
+          "   SessionType: "
+        + sessionType
+        + "\n"
+          "DriverInfo:\n"
+          " DriverCarIdx: 1\n"
+          " DriverCarFuelKgPerLtr: 0.75\n"
+          " Drivers:\n"
+          " - CarIdx: 1\n"
+          "   UserName: Player One\n"
+          "   CarScreenName: Roadster 2000\n"
+          "...\n";
 }
 
 // Writes a recording of the player's car record by record, four records a second. The
@@ -49,7 +53,12 @@ QByteArray description(const QByteArray &sessionType = "Practice",
 class Drive
 {
 public:
-    enum Option { Plain = 0, NoTickVariable = 1, Replay = 2 };
+    enum Option
+    {
+        Plain = 0,
+        NoTickVariable = 1,
+        Replay = 2
+    };
 
     explicit Drive(const QByteArray &text = description(), int options = Plain)
         : replay(options & Replay)
@@ -61,10 +70,10 @@ public:
         v.lap = w.addVariable("Lap", int(IbtVarType::Int));
         v.pct = w.addVariable("LapDistPct", int(IbtVarType::Float), 1, "%");
         v.timer = w.addVariable("LapCurrentLapTime", int(IbtVarType::Float), 1, "s");
-        v.last = w.addVariable(replay ? "LastLapTime" : "LapLastLapTime", int(IbtVarType::Float),
-                               1, "s");
-        v.onTrack = w.addVariable(replay ? "PlayerCarInPitStall" : "IsOnTrack",
-                                  int(IbtVarType::Bool));
+        v.last = w.addVariable(
+            replay ? "LastLapTime" : "LapLastLapTime", int(IbtVarType::Float), 1, "s");
+        v.onTrack
+            = w.addVariable(replay ? "PlayerCarInPitStall" : "IsOnTrack", int(IbtVarType::Bool));
         v.pitRoad = w.addVariable("OnPitRoad", int(IbtVarType::Bool));
         v.speed = w.addVariable("Speed", int(IbtVarType::Float), 1, "m/s");
         v.fuel = w.addVariable("FuelLevel", int(IbtVarType::Float), 1, "l");
@@ -176,8 +185,8 @@ private:
 
     struct
     {
-        int tick = -1, time, state, lap, pct, timer, last, onTrack, pitRoad, speed, fuel,
-                throttle, replaySpeed = -1;
+        int tick = -1, time, state, lap, pct, timer, last, onTrack, pitRoad, speed, fuel, throttle,
+            replaySpeed = -1;
     } v;
     bool replay;
     double time = 500.0;
@@ -242,20 +251,18 @@ TEST(LapImport, PracticeSessionFromStallToStall)
     Drive d;
     practice(d);
     const LapList laps = d.import();
-    expectLaps(laps, { { Out, "00:59:59.000", true, 1, 0, 1 },
-                       { Flying, "00:01:04.003", true, 2, 1, 1 },
-                       { Flying, "00:01:03.500", true, 3, 2, 1 },
-                       { Flying, "00:01:02.250", true, 4, 3, 1 },
-                       // the in-lap ends in the stall with the file: not completed, no type
-                       { None, "00:59:59.000", false, 6, 4, 1 } });
+    expectLaps(laps,
+        { { Out, "00:59:59.000", true, 1, 0, 1 }, { Flying, "00:01:04.003", true, 2, 1, 1 },
+            { Flying, "00:01:03.500", true, 3, 2, 1 }, { Flying, "00:01:02.250", true, 4, 3, 1 },
+            // the in-lap ends in the stall with the file: not completed, no type
+            { None, "00:59:59.000", false, 6, 4, 1 } });
     ASSERT_EQ(laps.size(), 5);
 
     QSet<QUuid> lapIds;
     for (const auto &lap : laps) {
         lapIds.insert(lap->lapId());
         EXPECT_EQ(lap->stintId(), laps[0]->stintId());
-        EXPECT_EQ(lap->sessionId(),
-                  QUuid(QStringLiteral("00000000-0000-0000-0000-000012345678")));
+        EXPECT_EQ(lap->sessionId(), QUuid(QStringLiteral("00000000-0000-0000-0000-000012345678")));
         EXPECT_EQ(lap->source(), QStringLiteral("iRacing"));
         EXPECT_EQ(lap->pluginName(), QStringLiteral("Lapvane iRacing ibt import plugin"));
         EXPECT_EQ(lap->session(), Session::Practice);
@@ -307,14 +314,14 @@ TEST(LapImport, CrossingsThatCompleteALap)
     d.drive(0.60, 20); // the file ends mid-lap
     const LapList laps = d.import();
     // The counter moves at the finishing record itself, so a lap counts as the one before.
-    expectLaps(laps, { { Out, "00:59:59.000", true, 0, 0, 1 },
-                       { Flying, "00:01:10.125", true, 1, 1, 1 },
-                       { Flying, "00:01:11.500", true, 2, 2, 1 },
-                       { Flying, "00:59:59.000", false, 3, 3, 1 } });
+    expectLaps(laps,
+        { { Out, "00:59:59.000", true, 0, 0, 1 }, { Flying, "00:01:10.125", true, 1, 1, 1 },
+            { Flying, "00:01:11.500", true, 2, 2, 1 },
+            { Flying, "00:59:59.000", false, 3, 3, 1 } });
     ASSERT_EQ(laps.size(), 4);
     // The crossing record with the zero timer goes into no lap.
-    EXPECT_NEAR(laps[1]->channel(QStringLiteral("lapdistpct"))->samples.first(),
-                0.002 + 0.988 / 40, 1e-6);
+    EXPECT_NEAR(
+        laps[1]->channel(QStringLiteral("lapdistpct"))->samples.first(), 0.002 + 0.988 / 40, 1e-6);
     EXPECT_EQ(laps[1]->size(), 40);
     EXPECT_EQ(laps[2]->size(), 40);
     EXPECT_EQ(laps[3]->size(), 5 + 20); // five records past the line before the timer fell
@@ -337,8 +344,8 @@ TEST(LapImport, ResetToThePitsAbortsTheLap)
     d.stall(8);
     const LapList laps = d.import();
     // The lap's own counter channel tells which lap was aborted.
-    expectLaps(laps, { { Out, "00:59:59.000", true, 1, 0, 1 },
-                       { Flying, "00:59:59.000", false, 2, 1, 1 } });
+    expectLaps(laps,
+        { { Out, "00:59:59.000", true, 1, 0, 1 }, { Flying, "00:59:59.000", false, 2, 1, 1 } });
     ASSERT_EQ(laps.size(), 2);
     EXPECT_EQ(laps[1]->size(), 3 + 30);
 }
@@ -364,11 +371,10 @@ TEST(LapImport, PitStopDropsTheInLapAndStartsTheNextOutLapPastTheLine)
     d.cross(65.5);
     d.drive(0.3, 10);
     const LapList laps = d.import();
-    expectLaps(laps, { { Out, "00:59:59.000", true, 1, 0, 1 },
-                       { Flying, "00:01:06.000", true, 2, 1, 1 },
-                       { Out, "00:59:59.000", true, 4, 0, 2 },
-                       { Flying, "00:01:05.500", true, 5, 1, 2 },
-                       { Flying, "00:59:59.000", false, 6, 2, 2 } });
+    expectLaps(laps,
+        { { Out, "00:59:59.000", true, 1, 0, 1 }, { Flying, "00:01:06.000", true, 2, 1, 1 },
+            { Out, "00:59:59.000", true, 4, 0, 2 }, { Flying, "00:01:05.500", true, 5, 1, 2 },
+            { Flying, "00:59:59.000", false, 6, 2, 2 } });
     ASSERT_EQ(laps.size(), 5);
     EXPECT_NE(laps[2]->stintId(), laps[1]->stintId());
     EXPECT_EQ(laps[3]->stintId(), laps[2]->stintId());
@@ -396,9 +402,9 @@ TEST(LapImport, RaceStart)
     late.drive(0.99, 40);
     late.cross(71.25);
     late.drive(0.5, 20);
-    expectLaps(late.import(), { { Out, "00:59:59.000", true, 0, 0, 1 },
-                                { Flying, "00:01:11.250", true, 1, 1, 1 },
-                                { Flying, "00:59:59.000", false, 2, 2, 1 } });
+    expectLaps(late.import(),
+        { { Out, "00:59:59.000", true, 0, 0, 1 }, { Flying, "00:01:11.250", true, 1, 1, 1 },
+            { Flying, "00:59:59.000", false, 2, 2, 1 } });
 
     // Gridded before 0.65: the out lap starts at once and turns flying when the race starts.
     Drive early(description("Race"));
@@ -411,8 +417,8 @@ TEST(LapImport, RaceStart)
     early.last = 0.0;
     early.cross(84.5);
     early.drive(0.5, 20);
-    expectLaps(early.import(), { { Flying, "00:01:24.500", true, 1, 0, 1 },
-                                 { Flying, "00:59:59.000", false, 2, 1, 1 } });
+    expectLaps(early.import(),
+        { { Flying, "00:01:24.500", true, 1, 0, 1 }, { Flying, "00:59:59.000", false, 2, 1, 1 } });
 
     // An out lap in a race keeps its time.
     Drive rolling(description("Race"));
@@ -439,15 +445,15 @@ TEST(LapImport, ReplayRecording)
     d.cross(66.5);
     d.drive(0.4, 10);
     const LapList laps = d.import();
-    expectLaps(laps, { { Out, "00:59:59.000", true, 1, 0, 1 },
-                       { Flying, "00:01:06.500", true, 2, 1, 1 },
-                       { Flying, "00:59:59.000", false, 3, 2, 1 } });
+    expectLaps(laps,
+        { { Out, "00:59:59.000", true, 1, 0, 1 }, { Flying, "00:01:06.500", true, 2, 1, 1 },
+            { Flying, "00:59:59.000", false, 3, 2, 1 } });
     ASSERT_EQ(laps.size(), 3);
     // The out lap resumes after the fast-forward, away from the line: no lap timer.
     EXPECT_NEAR(laps[0]->channel(QStringLiteral("lapdistpct"))->samples.first(), 0.6195, 1e-6);
     EXPECT_FALSE(laps[0]->containsRecordedChannel(QStringLiteral("lapcurrentlaptime")));
-    EXPECT_EQ(laps[0]->channel(QStringLiteral("dt"))->samples,
-              QVector<double>(laps[0]->size(), 0.25));
+    EXPECT_EQ(
+        laps[0]->channel(QStringLiteral("dt"))->samples, QVector<double>(laps[0]->size(), 0.25));
     // The flying lap starts at the line: its timer is rebuilt from the session time.
     const auto timer = laps[1]->channel(QStringLiteral("lapcurrentlaptime"))->samples;
     const auto time = laps[1]->channel(QStringLiteral("sessiontime"))->samples;
@@ -504,7 +510,7 @@ TEST(LapImport, SessionTextsOfRealRecordings)
         for (const auto &lap : laps) {
             EXPECT_EQ(lap->session(), c.session);
             EXPECT_EQ(lap->DynamicData::value(QStringLiteral("Session name")).toString(),
-                      QLatin1String(c.text));
+                QLatin1String(c.text));
         }
     }
 }

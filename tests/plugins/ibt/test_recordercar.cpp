@@ -31,7 +31,13 @@ RecorderCar carAfter(CarStatus status)
     return car;
 }
 
-enum Where { Stall, PitRoad, Track, Nowhere };
+enum Where
+{
+    Stall,
+    PitRoad,
+    Track,
+    Nowhere
+};
 
 struct StatusCase
 {
@@ -56,13 +62,12 @@ TEST(RecorderCar, StatusMachineRows)
         { "3 nowhere keeps not-in-world", Nowhere, P, 4, NotInWorld, 0.5f, NotInWorld, false },
         { "4 race before start, out lap goes on", Track, R, 2, OutLap, 0.97f, OutLap, false },
         { "5 race before start, late in the lap waits", Track, R, 2, PitStall, 0.97f, Waiting,
-          false },
+            false },
         { "5 nearest float to 0.65 is not above", Track, R, 1, PitStall, 0.65f, OutLap, true },
         { "6 race before start begins the out lap", Track, R, 3, Waiting, 0.3f, OutLap, true },
         { "7 race started, out lap before the line", Track, R, 4, OutLap, 0.99f, OutLap, false },
         { "8 race started, past the line", Track, R, 4, OutLap, 0.01f, Flying, false },
-        { "race state 4 without out lap takes row 9", Track, R, 4, PitStall, 0.99f, OutLap,
-          true },
+        { "race state 4 without out lap takes row 9", Track, R, 4, PitStall, 0.99f, OutLap, true },
         { "race state 4 flying stays (row 12)", Track, R, 4, Flying, 0.01f, Flying, false },
         { "race state 5 takes row 9", Track, R, 5, Waiting, 0.9f, OutLap, true },
         { "9 from undefined", Track, P, 4, Undefined, 0.5f, OutLap, true },
@@ -173,30 +178,29 @@ TEST(RecorderCar, LapCompletionTest)
         { "waiting now", true, true, 3, 4, Flying, Waiting, false, 95.3f, 0.0f, false },
         { "waiting before", true, true, 3, 4, Waiting, Flying, false, 95.3f, 0.0f, false },
         { "aborted at the previous tick", true, true, 3, 4, Flying, Flying, true, 95.3f, 0.0f,
-          false },
+            false },
         { "other car, lap counter moves", false, true, 3, 4, Flying, Flying, false, 1.0f, 2.0f,
-          true },
+            true },
         { "other car, counter stays", false, true, 3, 3, Flying, Flying, false, 95.3f, 0.0f,
-          false },
+            false },
         { "race start rule 5 to 6", true, true, 0, 0, OutLap, Flying, false, 10.0f, 11.0f, true },
         { "zero timer, higher lap", true, true, 3, 4, Flying, Flying, false, 95.3f, 0.0f, true },
         { "zero timer, same lap", true, true, 3, 3, Flying, Flying, false, 95.3f, 0.0f, false },
         { "float 1e-5 counts as zero", true, true, 3, 3, Flying, Flying, false, 95.3f, 1e-5f,
-          false },
+            false },
         { "timer falls by more than 5", true, true, 3, 3, Flying, Flying, false, 95.3f, 0.02f,
-          true },
-        { "timer falls by exactly 5", true, true, 3, 3, Flying, Flying, false, 10.0f, 5.0f,
-          false },
+            true },
+        { "timer falls by exactly 5", true, true, 3, 3, Flying, Flying, false, 10.0f, 5.0f, false },
         { "invalid previous timer", true, true, 3, 3, Flying, Flying, false, invalid, 0.02f,
-          false },
+            false },
         { "timer keeps running over the line", true, true, 3, 4, Flying, Flying, false, 95.9f,
-          96.0f, false },
-        { "disk: negative timer still falls", true, true, 3, 3, Flying, Flying, false, 95.3f,
-          -1.0f, true },
-        { "live: negative timer is no fall", true, false, 3, 3, Flying, Flying, false, 95.3f,
-          -1.0f, false },
-        { "live: fall of positive timers", true, false, 3, 3, Flying, Flying, false, 95.3f,
-          0.02f, true },
+            96.0f, false },
+        { "disk: negative timer still falls", true, true, 3, 3, Flying, Flying, false, 95.3f, -1.0f,
+            true },
+        { "live: negative timer is no fall", true, false, 3, 3, Flying, Flying, false, 95.3f, -1.0f,
+            false },
+        { "live: fall of positive timers", true, false, 3, 3, Flying, Flying, false, 95.3f, 0.02f,
+            true },
     };
     for (const CompletionCase &c : cases) {
         SCOPED_TRACE(c.what);

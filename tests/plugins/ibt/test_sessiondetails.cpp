@@ -84,8 +84,8 @@ struct Details
         reader.setYaml(text.constData());
         reader.updateCarList();
         if (sessionNum >= 0 && reader.myCarIdx() >= 0)
-            reader.sample(reader.myCarIdx()).setValue(QStringLiteral("sessionnum"),
-                                                      QVariant(sessionNum), QString());
+            reader.sample(reader.myCarIdx())
+                .setValue(QStringLiteral("sessionnum"), QVariant(sessionNum), QString());
     }
     Lap &of(int carIdx)
     {
@@ -127,21 +127,32 @@ TEST(SessionDetails, PlayersLapFromOneDescription)
         const char *name;
         const char *text;
     } texts[] = {
-        { "Track short name", "Made-up" }, { "Track city", "Springfield" },
-        { "Track country", "Nowhere" },    { "Track turns", "14" },
-        { "Skies", "Partly Cloudy" },      { "Official", "0" },
-        { "Category", "Road" },            { "Driver abbreviation", "One, P" },
-        { "iRating", "1350" },             { "License", "A 3.41" },
-        { "Driver initials", "PO" },       { "iRacing UserID", "4242" },
-        { "iRacing car path", "roadster2000" }, { "iRacing car class ID", "12" },
-        { "iRacing car ID", "77" },        { "Class", "RS" },
-        { "Club", "Somewhere" },           { "Division", "Division 3" },
-        { "Session name", "Practice" },    { "Preferred fuel unit", "volume" },
-        { "FrontRhAtSpeed", "40.6" },      { "DownforceBalance", "43.50%" },
+        { "Track short name", "Made-up" },
+        { "Track city", "Springfield" },
+        { "Track country", "Nowhere" },
+        { "Track turns", "14" },
+        { "Skies", "Partly Cloudy" },
+        { "Official", "0" },
+        { "Category", "Road" },
+        { "Driver abbreviation", "One, P" },
+        { "iRating", "1350" },
+        { "License", "A 3.41" },
+        { "Driver initials", "PO" },
+        { "iRacing UserID", "4242" },
+        { "iRacing car path", "roadster2000" },
+        { "iRacing car class ID", "12" },
+        { "iRacing car ID", "77" },
+        { "Class", "RS" },
+        { "Club", "Somewhere" },
+        { "Division", "Division 3" },
+        { "Session name", "Practice" },
+        { "Preferred fuel unit", "volume" },
+        { "FrontRhAtSpeed", "40.6" },
+        { "DownforceBalance", "43.50%" },
     };
     for (const auto &t : texts)
         expectValue(lap, t.name, QVariant(QString::fromUtf8(t.text)),
-                    QByteArray(t.name) == "FrontRhAtSpeed" ? "mm" : "");
+            QByteArray(t.name) == "FrontRhAtSpeed" ? "mm" : "");
     // The driver row replaces the aero value of the same name.
     expectValue(lap, "Team", QVariant(QStringLiteral("Team One")), "");
 
@@ -169,7 +180,7 @@ TEST(SessionDetails, OtherCarGetsNoPlayerRows)
     EXPECT_TRUE(lap.containsValue(QStringLiteral("Team")));
     EXPECT_TRUE(lap.containsValue(QStringLiteral("Track length")));
     for (const char *name : { "Maximum fuel level", "Maximum fuel percent", "Kg per fuel litre",
-                              "Maximum fuel weight", "Preferred fuel unit", "FrontRhAtSpeed" })
+             "Maximum fuel weight", "Preferred fuel unit", "FrontRhAtSpeed" })
         EXPECT_FALSE(lap.containsValue(QLatin1String(name))) << name;
 
     Lap unknown;
@@ -231,7 +242,7 @@ TEST(SessionDetails, FuelRows)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QByteArray text = "---\nCarSetup:\n Chassis:\n  Rear:\n   FuelLevel: "
-                + QByteArray(c.fuelLevel) + "\nDriverInfo:\n DriverCarIdx: 0\n";
+            + QByteArray(c.fuelLevel) + "\nDriverInfo:\n DriverCarIdx: 0\n";
         if (c.density)
             text += " DriverCarFuelKgPerLtr: " + QByteArray(c.density) + "\n";
         text += " DriverCarFuelMaxLtr: 20.0\n...\n";
@@ -256,20 +267,21 @@ TEST(SessionDetails, AeroSectionAndLicenceColour)
         const char *licColor;
         QColor colour;
     } cases[] = {
-        { "balance calculator when there is no calculator",
-          "  AeroBalanceCalc:\n   Other: 1 x\n", "0xff0000", QColor(Qt::red) },
+        { "balance calculator when there is no calculator", "  AeroBalanceCalc:\n   Other: 1 x\n",
+            "0xff0000", QColor(Qt::red) },
         { "empty colour", "  AeroBalanceCalc:\n   Other: 1 x\n", "", QColor() },
         { "no colour name", "  AeroBalanceCalc:\n   Other: 1 x\n", "reddish", QColor() },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray text = "---\nCarSetup:\n TiresAero:\n" + QByteArray(c.setup)
-                + "DriverInfo:\n DriverCarIdx: 0\n Drivers:\n - CarIdx: 0\n   LicColor: "
-                + QByteArray(c.licColor) + "\n...\n";
+            + "DriverInfo:\n DriverCarIdx: 0\n Drivers:\n - CarIdx: 0\n   LicColor: "
+            + QByteArray(c.licColor) + "\n...\n";
         Details d(text);
         const Lap &lap = d.of(0);
         expectValue(lap, "Other", QVariant(QStringLiteral("1")), "x");
-        const QColor colour = lap.DynamicData::value(QStringLiteral("Licence color")).value<QColor>();
+        const QColor colour
+            = lap.DynamicData::value(QStringLiteral("Licence color")).value<QColor>();
         EXPECT_EQ(colour.isValid(), c.colour.isValid());
         EXPECT_EQ(colour, c.colour);
     }
@@ -298,7 +310,7 @@ TEST(SessionDetails, SessionTypes)
         SCOPED_TRACE(c.text);
         const QByteArray text = "---\nDriverInfo:\n DriverCarIdx: 0\nSessionInfo:\n Sessions:\n"
                                 " - SessionNum: 0\n   SessionType: "
-                + QByteArray(c.text) + "\n...\n";
+            + QByteArray(c.text) + "\n...\n";
         Details d(text); // no "sessionnum" value: session 0
         const Lap &lap = d.of(0);
         EXPECT_EQ(lap.session(), c.session);
@@ -334,8 +346,8 @@ TEST(SessionDetails, SessionIdentifiers)
         SCOPED_TRACE(c.uuid);
         QByteArray text = "---\nWeekendInfo:\n";
         if (c.session)
-            text += " SessionID: " + QByteArray(c.session) + "\n SubSessionID: "
-                    + QByteArray(c.subSession) + "\n";
+            text += " SessionID: " + QByteArray(c.session)
+                + "\n SubSessionID: " + QByteArray(c.subSession) + "\n";
         text += " Category: Road\n...\n";
         Details d(text);
         d.reader.curSessionId = 77;
