@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct Recording
@@ -171,6 +173,78 @@ TEST_F(RealRecordings, KnownDescriptorsAndRecordValues)
         reader.pathValue("SessionInfo/Sessions/0/SessionType"), QStringLiteral("Offline Testing"));
     EXPECT_EQ(reader.pathValue("CarSetup/Chassis/Rear/FuelLevel"), QStringLiteral("45 Kg"));
     EXPECT_TRUE(reader.pathSub("CarSetup/TiresAero/AeroCalculator"));
+}
+
+// Every variable of a few records, decoded here straight from the file's bytes.
+TEST_F(RealRecordings, EveryVariableMatchesAnIndependentDecoding)
+{
+    for (const Recording &r : kRecordings) {
+        SCOPED_TRACE(r.file);
+        QFile raw(IbtTest::realFile(r.file));
+        ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+        const QByteArray bytes = raw.readAll();
+        const char *base = bytes.constData();
+        const auto int32At = [base](qint64 at) { return qFromLittleEndian<qint32>(base + at); };
+        const qint32 numVars = int32At(24);
+        const qint32 varOffset = int32At(28);
+        const qint32 bufLen = int32At(36);
+        const qint32 bufOffset = int32At(52);
+
+        IbtFileReader file;
+        iRTelemetryReader reader;
+        std::vector<char> text;
+        ASSERT_TRUE(file.open(raw.fileName()));
+        ASSERT_TRUE(file.readHeader() && file.readSubHeader() && file.readSessionInfo(text)
+            && file.readDescriptors() && file.startRecords());
+        reader.setYaml(text.data());
+        reader.updateCarList();
+        const QList<int> probes = { 0, 1, r.records / 2, r.records - 1 };
+        for (int record = 0; record < r.records; ++record) {
+            ASSERT_TRUE(file.nextRecord());
+            if (!probes.contains(record))
+                continue;
+            reader.prepareTick();
+            reader.getRawData(&file.header(), file.descriptors(), file.record());
+            const Lapvane::SDK::Sample &sample = reader.sample(r.playerIdx);
+            const char *rec = base + bufOffset + qint64(record) * bufLen;
+            for (int i = 0; i < numVars; ++i) {
+                const char *d = base + varOffset + 144 * i;
+                const qint32 type = qFromLittleEndian<qint32>(d);
+                const qint32 offset = qFromLittleEndian<qint32>(d + 4);
+                const qint32 count = type == 0 ? 1 : qFromLittleEndian<qint32>(d + 8);
+                const QString name = QString::fromUtf8(d + 16).toLower();
+                const int width = type == 5 ? 8 : (type >= 2 ? 4 : 1);
+                const char *p = rec + offset + (count - 1) * width;
+                SCOPED_TRACE(name.toStdString() + " in record " + std::to_string(record));
+                const QVariant value = sample.value(name);
+                switch (type) {
+                case 0:
+                    EXPECT_EQ(value.toInt(), int(static_cast<signed char>(*p)));
+                    break;
+                case 1:
+                    EXPECT_EQ(value.toBool(), *p != 0);
+                    break;
+                case 2:
+                case 3:
+                    EXPECT_EQ(value.toInt(), qFromLittleEndian<qint32>(p));
+                    break;
+                case 4: {
+                    const float expected = qFromLittleEndian<float>(p);
+                    EXPECT_TRUE(value.toFloat() == expected || std::isnan(expected));
+                    break;
+                }
+                case 5: {
+                    const double expected = qFromLittleEndian<double>(p);
+                    EXPECT_TRUE(value.toDouble() == expected || std::isnan(expected));
+                    break;
+                }
+                default:
+                    ADD_FAILURE() << "unexpected type " << type;
+                }
+                EXPECT_EQ(sample.value(name).unit(), QString::fromUtf8(d + 112));
+            }
+        }
+    }
 }
 
 TEST_F(RealRecordings, HostedSessionNumbers)
