@@ -33,6 +33,11 @@ public:
     // 4 bytes per element.
     int addVariable(const QString &name, int type, int count = 1, const QString &unit = {},
         const QString &desc = {});
+    int addVariable(const QString &name, IbtVarType type, int count = 1, const QString &unit = {},
+        const QString &desc = {})
+    {
+        return addVariable(name, int(type), count, unit, desc);
+    }
     // The session description: the text followed by one NUL, so its last byte is NUL.
     void setSessionInfo(const QByteArray &text);
     // The session description block exactly as given (no NUL added).
