@@ -3,7 +3,12 @@
 #include <QFileInfo>
 #include <QJsonObject>
 
-PluginHost::PluginHost(const QString &pluginFile) : m_file(pluginFile), m_loader(pluginFile) { }
+// The loader searches its library paths for a relative name; a path given on the command line
+// means that file, so it is made absolute first.
+PluginHost::PluginHost(const QString &pluginFile)
+    : m_file(pluginFile), m_loader(QFileInfo(pluginFile).absoluteFilePath())
+{
+}
 
 bool PluginHost::load()
 {

@@ -84,6 +84,16 @@ TEST(Host, ImportsWithFirstFormatAndPrintsMessagesAndTable)
     EXPECT_TRUE(run.out.contains("1 laps"));
 }
 
+TEST(Host, LoadsAPluginGivenByRelativePath)
+{
+    QProcess process;
+    process.setWorkingDirectory(TEST_PLUGIN_DIR);
+    process.start(HOST_PROGRAM, { "libhost_test_plugin_good.so", "data.t" });
+    process.waitForFinished(30000);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(process.readAllStandardOutput().contains("1 laps"));
+}
+
 TEST(Host, JsonRoundTripsNumbers)
 {
     const HostRun run = runHost({ "--json", "--samples", "--format", "Other (*.o)", goodPlugin, "d" });
