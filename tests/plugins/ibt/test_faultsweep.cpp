@@ -1,0 +1,323 @@
+// Fault sweeps of the IBT import: every cut of a real recording and edge values in each header
+// field and in a few descriptors. Each import must end with the message of the block that does
+// not fit, or normally, and never crash or read outside a buffer (the sanitizer build runs
+// these too).
+#include "ibt/ibtwriter.h"
+#include "ibttestsupport.h"
+#include "plugins/ibt/ibtimport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <unistd.h>
+
+using IbtTest::IbtImage;
+using IbtTest::IbtWriter;
+using LapList = QVector<QSharedPointer<Lapvane::SDK::Lap>>;
+
+namespace {
+
+const QString kHeaderError = QStringLiteral("IBT import error:  Error reading irsdk_header");
+const QString kSubHeaderError =
+        QStringLiteral("IBT import error:  Error reading irsdk_diskSubHeader");
+const QString kSessionError = QStringLiteral("IBT import error:  Failed to read sessionInfoString");
+const QString kDescriptorError =
+        QStringLiteral("IBT import error:  Failed to read irsdk_varHeader");
+
+// Whether [offset, offset + length) lies inside a file of `size` bytes.
+bool fits(qint64 offset, qint64 length, qint64 size)
+{
+    return offset >= 0 && length >= 0 && offset + length <= size;
+}
+
+// The error an import of a file of `size` bytes with header `h` must end with, or the empty
+// text for a normal end; the blocks are checked in the order they are read.
+QString expectedError(const irsdk_header &h, qint64 size)
+{
+    if (size < qint64(sizeof(irsdk_header)))
+        return kHeaderError;
+    if (size < qint64(sizeof(irsdk_header) + sizeof(irsdk_diskSubHeader)))
+        return kSubHeaderError;
+    if (h.sessionInfoLen < 1 || !fits(h.sessionInfoOffset, h.sessionInfoLen, size))
+        return kSessionError;
+    if (h.numVars < 0 || !fits(h.varHeaderOffset, qint64(h.numVars) * 144, size))
+        return kDescriptorError;
+    return {};
+}
+
+// Whole records the header's record area holds in a file of `size` bytes.
+qint64 wholeRecords(const irsdk_header &h, qint64 size)
+{
+    const qint64 offset = h.varBuf[0].bufOffset;
+    if (h.bufLen < 1 || offset < 0 || offset > size)
+        return 0;
+    return (size - offset) / h.bufLen;
+}
+
+struct Outcome
+{
+    LapList laps;
+    QVector<IbtTest::Message> messages;
+};
+
+Outcome importFile(const QString &path)
+{
+    Outcome out;
+    out.laps = IbtImport::importFile(path, IbtImport::formatName(),
+                                     [&out](const QString &text, int level) {
+                                         out.messages.append({ text, level });
+                                     });
+    return out;
+}
+
+// The import ended as `error` says: with that error as its last message and no laps, or
+// normally with the closing message counting the laps returned, none of them empty.
+void expectEnd(const Outcome &out, const QString &error)
+{
+    ASSERT_FALSE(out.messages.isEmpty());
+    const IbtTest::Message &last = out.messages.last();
+    if (!error.isEmpty()) {
+        EXPECT_EQ(last.text, error);
+        EXPECT_EQ(last.level, -2);
+        EXPECT_TRUE(out.laps.isEmpty());
+        return;
+    }
+    EXPECT_EQ(last.level, 0) << last.text.toStdString();
+    EXPECT_TRUE(last.text.startsWith(QLatin1String("Done in "))) << last.text.toStdString();
+    EXPECT_TRUE(last.text.endsWith(QStringLiteral(" ms; Laps readed %1").arg(out.laps.size())))
+            << last.text.toStdString();
+    for (const auto &lap : out.laps)
+        EXPECT_FALSE(lap->isEmpty());
+}
+
+irsdk_header headerOf(const QByteArray &bytes)
+{
+    irsdk_header h {};
+    std::memcpy(&h, bytes.constData(), std::min<size_t>(sizeof h, size_t(bytes.size())));
+    return h;
+}
+
+// Every cut of the short real recording: each length up to 64 KiB and 2,000 evenly spaced longer
+// ones up to the whole file, spread over shards so ctest can run them side by side. One copy
+// of the file per shard is cut shorter step by step, from the longest length down.
+class IbtPrefixSweep : public ::testing::TestWithParam<int>
+{
+protected:
+    static constexpr int kShards = 16;
+    static constexpr qint64 kDenseLimit = 64 * 1024;
+    static constexpr int kSparseCuts = 2000;
+};
+
+TEST_P(IbtPrefixSweep, EndsWithTheCutBlocksMessageOrNormally)
+{
+    const QString source = IbtTest::realFile("short-test-session.ibt");
+    if (!QFile::exists(source))
+        GTEST_SKIP() << "the shared data folder is absent";
+    QFile in(source);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const qint64 size = bytes.size();
+    ASSERT_GT(size, kDenseLimit);
+    const irsdk_header header = headerOf(bytes);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("cut.ibt"));
+    ASSERT_TRUE(IbtTest::writeFile(path, bytes));
+    const QByteArray local = path.toLocal8Bit();
+
+    QVector<qint64> lengths;
+    for (int k = kSparseCuts; k >= 1; --k) {
+        if (k % kShards == GetParam())
+            lengths.append(kDenseLimit + (size - kDenseLimit) * k / kSparseCuts);
+    }
+    for (qint64 length = kDenseLimit; length >= 0; --length) {
+        if (length % kShards == GetParam())
+            lengths.append(length);
+    }
+    for (const qint64 length : lengths) {
+        SCOPED_TRACE(testing::Message() << "cut at " << length << " of " << size << " bytes");
+        ASSERT_EQ(::truncate(local.constData(), off_t(length)), 0);
+        const Outcome out = importFile(path);
+        expectEnd(out, expectedError(header, length));
+        if (wholeRecords(header, length) == 0)
+            EXPECT_TRUE(out.laps.isEmpty());
+        if (HasFailure())
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, IbtPrefixSweep, ::testing::Range(0, 16));
+
+// A small synthetic recording with two laps: the player leaves the pit road and crosses the
+// line twice. Its first, an array, a double and its last variable play no part in the lap
+// cutting, so edits to their descriptors must leave the laps as they are.
+struct Recording
+{
+    IbtWriter writer;
+    int first = -1;
+    int array = -1;
+    int dbl = -1;
+    int last = -1;
+
+    Recording()
+    {
+        first = writer.addVariable("Throttle", int(IbtVarType::Float), 1, "%");
+        const int lap = writer.addVariable("Lap", int(IbtVarType::Int));
+        const int pct = writer.addVariable("LapDistPct", int(IbtVarType::Float), 1, "%");
+        const int current = writer.addVariable("LapCurrentLapTime", int(IbtVarType::Float), 1, "s");
+        const int lastTime = writer.addVariable("LapLastLapTime", int(IbtVarType::Float), 1, "s");
+        const int speed = writer.addVariable("Speed", int(IbtVarType::Float), 1, "m/s");
+        const int onTrack = writer.addVariable("IsOnTrack", int(IbtVarType::Bool));
+        const int pitRoad = writer.addVariable("OnPitRoad", int(IbtVarType::Bool));
+        array = writer.addVariable("CarIdxRPM", int(IbtVarType::Float), 4, "revs/min");
+        dbl = writer.addVariable("Odometer", int(IbtVarType::Double), 1, "m");
+        last = writer.addVariable("Brake", int(IbtVarType::Float), 1, "%");
+        const int perLap = 10;
+        for (int r = 0; r < 2 * perLap + 4; ++r) {
+            const int rec = writer.addRecord();
+            const double fraction = double(r % perLap) / perLap;
+            writer.setValue(rec, first, 0.5);
+            writer.setValue(rec, lap, r / perLap + 1);
+            writer.setValue(rec, pct, fraction);
+            writer.setValue(rec, current, fraction * 60.0);
+            writer.setValue(rec, lastTime, r >= perLap ? 60.0 : -1.0);
+            writer.setValue(rec, speed, 40.0);
+            writer.setValue(rec, onTrack, 1);
+            writer.setValue(rec, pitRoad, r < 2 ? 1 : 0);
+            for (int c = 0; c < 4; ++c)
+                writer.setValue(rec, array, 5000 + c, c);
+            writer.setValue(rec, dbl, r * 10.0);
+            writer.setValue(rec, last, 0.1);
+        }
+        writer.setSessionInfo(IbtTest::sessionDescription());
+    }
+};
+
+class IbtCorruptFields : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    Outcome importImage(const IbtImage &image)
+    {
+        const QString path = dir.filePath(QStringLiteral("corrupt.ibt"));
+        EXPECT_TRUE(IbtTest::writeFile(path, image.bytes()));
+        return importFile(path);
+    }
+
+    QTemporaryDir dir;
+    Recording recording;
+};
+
+TEST_F(IbtCorruptFields, HeaderFieldsAtEdgeValues)
+{
+    const IbtImage base = recording.writer.image();
+    const qint64 size = base.bytes().size();
+    ASSERT_LT(size, qint64(INT_MAX));
+    struct Field
+    {
+        const char *name;
+        int irsdk_header::*member;
+    };
+    const Field fields[] = {
+        { "sessionInfoLen", &irsdk_header::sessionInfoLen },
+        { "sessionInfoOffset", &irsdk_header::sessionInfoOffset },
+        { "numVars", &irsdk_header::numVars },
+        { "varHeaderOffset", &irsdk_header::varHeaderOffset },
+        { "bufLen", &irsdk_header::bufLen },
+        { "varBuf[0].bufOffset", nullptr },
+    };
+    const int values[] = { 0, -1, INT_MAX, INT_MIN, int(size), int(size) + 1, int(size) - 1 };
+
+    for (const Field &field : fields) {
+        for (const int value : values) {
+            SCOPED_TRACE(testing::Message() << field.name << " = " << value);
+            IbtImage image = base;
+            int &target = field.member ? image.header.*field.member
+                                       : image.header.varBuf[0].bufOffset;
+            target = value;
+            const Outcome out = importImage(image);
+            expectEnd(out, expectedError(image.header, size));
+            if (wholeRecords(image.header, size) == 0)
+                EXPECT_TRUE(out.laps.isEmpty());
+        }
+    }
+}
+
+TEST_F(IbtCorruptFields, DescriptorFieldsAtEdgeValues)
+{
+    const IbtImage base = recording.writer.image();
+    const Outcome intact = importImage(base);
+    expectEnd(intact, {});
+    ASSERT_FALSE(intact.laps.isEmpty());
+    const int bufLen = base.header.bufLen;
+
+    struct Variable
+    {
+        const char *what;
+        int index;
+        const char *channel;
+        int width;
+    };
+    const Variable variables[] = {
+        { "the first", recording.first, "throttle", 4 },
+        { "an array", recording.array, "caridxrpm", 4 },
+        { "a double", recording.dbl, "odometer", 8 },
+        { "the last", recording.last, "brake", 4 },
+    };
+    struct Edit
+    {
+        const char *what;
+        int irsdk_varHeader::*member;
+        int value;
+    };
+    const Edit edits[] = {
+        { "type -1", &irsdk_varHeader::type, -1 },
+        { "type 6", &irsdk_varHeader::type, 6 },
+        { "type INT_MAX", &irsdk_varHeader::type, INT_MAX },
+        { "type INT_MIN", &irsdk_varHeader::type, INT_MIN },
+        { "offset -1", &irsdk_varHeader::offset, -1 },
+        { "offset INT_MIN", &irsdk_varHeader::offset, INT_MIN },
+        { "offset INT_MAX", &irsdk_varHeader::offset, INT_MAX },
+        { "offset bufLen", &irsdk_varHeader::offset, bufLen },
+        { "count 0", &irsdk_varHeader::count, 0 },
+        { "count -1", &irsdk_varHeader::count, -1 },
+        { "count INT_MIN", &irsdk_varHeader::count, INT_MIN },
+        { "count INT_MAX", &irsdk_varHeader::count, INT_MAX },
+        { "count bufLen", &irsdk_varHeader::count, bufLen },
+    };
+
+    for (const Variable &variable : variables) {
+        ASSERT_TRUE(intact.laps.first()->recordedChannels.contains(
+                QLatin1String(variable.channel)))
+                << variable.channel;
+        for (const Edit &edit : edits) {
+            SCOPED_TRACE(testing::Message() << variable.what << " variable, " << edit.what);
+            IbtImage image = base;
+            image.descriptors[variable.index].*edit.member = edit.value;
+            const Outcome out = importImage(image);
+            expectEnd(out, {});
+            // The variable yields no value any more; the laps are cut as before.
+            EXPECT_EQ(out.laps.size(), intact.laps.size());
+            for (const auto &lap : out.laps)
+                EXPECT_FALSE(lap->recordedChannels.contains(QLatin1String(variable.channel)));
+        }
+        SCOPED_TRACE(testing::Message() << variable.what << " variable, last element one byte "
+                                           "past the record");
+        IbtImage image = base;
+        irsdk_varHeader &d = image.descriptors[variable.index];
+        d.offset = bufLen - d.count * variable.width + 1;
+        const Outcome out = importImage(image);
+        expectEnd(out, {});
+        EXPECT_EQ(out.laps.size(), intact.laps.size());
+        for (const auto &lap : out.laps)
+            EXPECT_FALSE(lap->recordedChannels.contains(QLatin1String(variable.channel)));
+    }
+}
+
+} // namespace
