@@ -1,9 +1,6 @@
 #include "irtelemetryreader.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
-#include <numeric>
 
 using Lapvane::SDK::CarStatus;
 using Lapvane::SDK::Sample;
@@ -19,61 +16,6 @@ QString fieldText(const char *field, int width)
     const void *nul = std::memchr(field, '\0', width);
     const int length = nul ? int(static_cast<const char *>(nul) - field) : width;
     return QString::fromUtf8(field, length);
-}
-
-template <typename T> T load(const char *p)
-{
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
-}
-
-// Decodes the last element of a variable: under one name every element overwrites the one
-// before, so only the last one remains. False when the type is unknown, there is no
-// element, or any element would lie outside the record.
-bool decodeLastElement(const irsdk_varHeader &d, const char *record, int bufLen, QVariant &out)
-{
-    int width = 0;
-    switch (static_cast<IbtVarType>(d.type)) {
-    case IbtVarType::Char:
-    case IbtVarType::Bool:
-        width = 1;
-        break;
-    case IbtVarType::Int:
-    case IbtVarType::BitField:
-    case IbtVarType::Float:
-        width = 4;
-        break;
-    case IbtVarType::Double:
-        width = 8;
-        break;
-    default:
-        return false;
-    }
-    const std::int64_t count = d.type == int(IbtVarType::Char) ? 1 : d.count;
-    if (count < 1 || d.offset < 0 || d.offset + count * width > std::int64_t(bufLen))
-        return false;
-
-    const char *p = record + d.offset + (count - 1) * width;
-    switch (static_cast<IbtVarType>(d.type)) {
-    case IbtVarType::Char:
-        out = QVariant(int(load<std::int8_t>(p)));
-        break;
-    case IbtVarType::Bool:
-        out = QVariant(*p != 0);
-        break;
-    case IbtVarType::Int:
-    case IbtVarType::BitField:
-        out = QVariant(int(load<std::int32_t>(p)));
-        break;
-    case IbtVarType::Float:
-        out = QVariant(load<float>(p));
-        break;
-    case IbtVarType::Double:
-        out = QVariant(load<double>(p));
-        break;
-    }
-    return true;
 }
 
 } // namespace
@@ -131,6 +73,9 @@ void iRTelemetryReader::updateCarList()
 
 void iRTelemetryReader::prepareTick()
 {
+    // The player's map goes back to the decoder, which refills it in place.
+    if (m_myCarIdx >= 0 && m_myCarIdx < cars.size())
+        m_decoder.recycle(cars[m_myCarIdx].sample.values);
     for (RecorderCar &car : cars)
         car.prepareTick();
     prevSessionId = curSessionId;
@@ -149,24 +94,10 @@ void iRTelemetryReader::getRawData(
             varUnits.append(fieldText(d.unit, sizeof d.unit));
         }
     }
-    if (m_decodeOrder.size() != varNames.size()) {
-        m_decodeOrder.resize(varNames.size());
-        std::iota(m_decodeOrder.begin(), m_decodeOrder.end(), 0);
-        std::stable_sort(m_decodeOrder.begin(), m_decodeOrder.end(),
-            [this](int a, int b) { return varNames.at(a) < varNames.at(b); });
-    }
     if (m_myCarIdx < 0 || m_myCarIdx >= cars.size())
         return;
-
-    // In name order every insert lands at the map's end, where the hint makes it cheap; a
-    // name already present (an equal name, or a sample not emptied) is simply overwritten,
-    // so the later descriptor of equal names wins.
-    QMap<QString, Value> &values = cars[m_myCarIdx].sample.values;
-    QVariant element;
-    for (const int i : qAsConst(m_decodeOrder)) {
-        if (i < numVars && decodeLastElement(descriptors[i], record, header->bufLen, element))
-            values.insert(values.constEnd(), varNames.at(i), Value(element, varUnits.at(i)));
-    }
+    m_decoder.fill(cars[m_myCarIdx].sample.values, *header, descriptors, record, varNames,
+                   varUnits);
 }
 
 void iRTelemetryReader::resize(int count)

@@ -2,6 +2,7 @@
 
 #include "irsdkdefs.h"
 #include "recordercar.h"
+#include "recorddecoder.h"
 #include "tyamltree.h"
 
 #include "sdk/carinfo.h"
@@ -98,9 +99,8 @@ public:
 private:
     Q_DISABLE_COPY(iRTelemetryReader)
 
-    // Descriptor indices in ascending name order (equal names by index), built with
-    // varNames so each record fills the player's sample by appending to its map.
-    QVector<int> m_decodeOrder;
+    // Fills the player's sample from each record, reusing the previous record's map.
+    RecordDecoder m_decoder;
 
     // Lap cutting, finishing and session details (irlapcutter.cpp, irlapfinishing.cpp,
     // irderivedchannels.cpp, irsessiondetails.cpp)

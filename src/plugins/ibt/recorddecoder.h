@@ -1,0 +1,51 @@
+#pragma once
+
+#include "irsdkdefs.h"
+
+#include "sdk/value.h"
+
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+// Fills the player's sample from one record with the work of each variable resolved once per
+// file: its type, the offset of its last element, its name and unit, in the map's name order.
+// The map of the finished tick is taken back at the tick start and its values overwritten in
+// place, so a record costs no node allocation and no reference counting of names or units.
+// The plan is resolved again whenever the descriptor array, its length, the record length or
+// the name list changes; the descriptors are not changed in place while a file is read.
+class RecordDecoder
+{
+public:
+    using ValueMap = QMap<QString, Lapvane::SDK::Value>;
+
+    // Decodes the record into `values`: the last element of every decodable variable under
+    // its name (of equal names the later descriptor wins), an existing entry overwritten.
+    void fill(ValueMap &values, const irsdk_header &header, const irsdk_varHeader *descriptors,
+              const char *record, const QVector<QString> &names, const QVector<QString> &units);
+    // At the tick start: keeps the map of the finished tick for the next fill and leaves
+    // `values` empty.
+    void recycle(ValueMap &values);
+
+private:
+    // One name of the sample: the descriptor its key came from and the one its value and
+    // unit come from (the same unless several descriptors share the name).
+    struct Field
+    {
+        int keyVar;
+        int valueVar;
+        int type;
+        int offset; // of the last element within the record
+    };
+
+    void plan(const irsdk_header &header, const irsdk_varHeader *descriptors,
+              const QVector<QString> &names);
+    bool overwrite(ValueMap &values, const char *record, const QVector<QString> &names) const;
+
+    QVector<Field> m_fields;
+    const irsdk_varHeader *m_descriptors = nullptr;
+    int m_numVars = -1;
+    int m_bufLen = -1;
+    int m_names = -1;
+    ValueMap m_spare;
+};
