@@ -7,7 +7,9 @@ Listens on 127.0.0.1 on a free port and prints the port on the first line of its
 ROUTES_JSON is read again for every request, so a test may change it while the server runs:
     { "/path": { "status": 200, "reason": "OK", "headers": [["Name", "value"], ...],
                  "body_hex": "...", "stall": seconds } }
-"stall" sends the status line and headers, then waits that long before the body. A path that is
+"stall" sends the status line and headers, then waits that long before the body.
+"content_length", when not negative, is sent as the Content-Length in place of the body's size
+(a claim the body does not keep, to cut a transfer short). A path that is
 not in the table is answered with 404. Each request is appended to REQUEST_LOG as its path, a tab and its User-Agent.
 """
 import http.server
@@ -30,7 +32,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_response_only(route.get("status", 200), route.get("reason", "OK"))
         for name, value in route.get("headers", []):
             self.send_header(name, value)
-        self.send_header("Content-Length", str(len(body)))
+        length = route.get("content_length", -1)
+        self.send_header("Content-Length", str(length if length >= 0 else len(body)))
         self.send_header("Connection", "close")
         self.end_headers()
         self.wfile.flush()

@@ -33,6 +33,7 @@ struct Route
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     int stallSeconds = 0; // headers first, then this long before the body
+    long long declaredLength = -1; // Content-Length sent in place of the body's size when >= 0
 };
 
 // The committed python3 http.server script on 127.0.0.1, a port of its own, for the life of the

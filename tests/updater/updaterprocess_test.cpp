@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
@@ -54,6 +55,11 @@ struct RunCase
     std::vector<std::string> filesLeft;
     std::vector<std::string> calls;
     bool imageRequested = false;
+    // Changes to a route's answer after the case's own fields are applied; the path is the
+    // route's own, for a redirect to itself.
+    std::function<void(Route &, const std::string &path)> editMetadata;
+    std::function<void(Route &, const std::string &path)> editImage;
+    bool tmpIsFile = false; // TMPDIR names a regular file ({tmp}/plain) instead of a directory
 };
 
 std::ostream &operator<<(std::ostream &os, const RunCase &c)
@@ -275,6 +281,98 @@ std::vector<RunCase> runCases()
         c.calls = {};
         cases.push_back(c);
     }
+    // Faults of the server and of the machine: each ends with its documented message and
+    // status, and leaves in the temporary directory only what the run says it keeps.
+    const auto redirectToItself = [](Route &route, const std::string &path) {
+        route.status = 302;
+        route.reason = "Found";
+        route.headers = { { "Location", path } };
+    };
+    const auto cutShort = [](Route &route, const std::string &) {
+        route.declaredLength = (long long)route.body.size() + 1000;
+    };
+    {
+        RunCase c = checkCase("MetadataServerError", { "-m", "check" },
+            { pathLine, "Can't determine the installed version" });
+        c.editMetadata = [](Route &route, const std::string &) {
+            route.status = 500;
+            route.reason = "Internal Server Error";
+        };
+        cases.push_back(c);
+        c.name = "MetadataServerErrorInUpdateMode";
+        c.args = {};
+        c.out = { pathLine, "Remote version for current platform not found" };
+        c.status = 1;
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("ImageServerErrorFailsAndIsDeleted");
+        c.imageStatus = 500;
+        c.editImage = [](Route &route, const std::string &) { route.reason = "Internal Server Error"; };
+        c.out = { pathLine, downloading };
+        c.errHolds = "HTTP request returned status code 500 (Internal Server Error)";
+        c.status = 1;
+        c.calls = {};
+        cases.push_back(c);
+    }
+    {
+        RunCase c = checkCase("MetadataRedirectLoop", { "-m", "check" },
+            { pathLine, "Can't determine the installed version" });
+        c.editMetadata = redirectToItself;
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("ImageRedirectLoop");
+        c.editImage = redirectToItself;
+        c.out = { pathLine, downloading };
+        c.errHolds = "Number of redirects hit maximum amount";
+        c.status = 1;
+        c.filesLeft = { "App.dmg" }; // a transfer failure keeps what arrived
+        c.calls = {};
+        cases.push_back(c);
+    }
+    {
+        RunCase c = checkCase("MetadataCutShort", { "-m", "check" },
+            { pathLine, "Can't determine the installed version" });
+        c.editMetadata = cutShort;
+        cases.push_back(c);
+    }
+    {
+        // The claim may size the buffer only up to a bound; the transfer then ends short.
+        RunCase c = checkCase("MetadataClaimingOneTebibyte", { "-m", "check" },
+            { pathLine, "Can't determine the installed version" });
+        c.editMetadata = [](Route &route, const std::string &) {
+            route.declaredLength = 1LL << 40;
+        };
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("ImageCutShort");
+        c.editImage = cutShort;
+        c.out = { pathLine, downloading };
+        c.errHolds = "Transferred a partial file";
+        c.status = 1;
+        c.filesLeft = { "App.dmg" };
+        c.calls = {};
+        cases.push_back(c);
+    }
+    {
+        RunCase c = checkCase("StalledMetadataTimesOut", { "-m", "check" },
+            { pathLine, "Can't determine the installed version" });
+        c.editMetadata = [](Route &route, const std::string &) { route.stallSeconds = 30; };
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("TmpdirIsARegularFile");
+        c.tmpIsFile = true;
+        c.out = { pathLine, downloading };
+        c.errHolds = "Failed to open file {tmp}/plain/App.dmg for writing";
+        c.status = 1;
+        c.filesLeft = { "plain" };
+        c.calls = {};
+        c.imageRequested = false;
+        cases.push_back(c);
+    }
     {
         RunCase c = checkCase("FailedFlushOfStdout", { "--help" }, {});
         c.stdoutFile = "/dev/full";
@@ -353,6 +451,8 @@ TEST_P(UpdaterProcessTest, Run)
         writeFile(root.path() + "/tools/hdiutil", toolScript("hdiutil", callLog, c.hdiutil), true);
     writeFile(root.path() + "/tools/open", toolScript("open", callLog, c.open), true);
     writeFile(root.path() + "/victim", "keep me");
+    if (c.tmpIsFile)
+        writeFile(tmp + "/plain", "not a directory");
     if (c.plantLink) {
         ASSERT_EQ(symlink((root.path() + "/victim").c_str(), (tmp + "/App.dmg").c_str()), 0);
     }
@@ -363,6 +463,8 @@ TEST_P(UpdaterProcessTest, Run)
         Route route;
         route.body = *c.metadata;
         route.headers = { { "Content-Type", "application/json" } };
+        if (c.editMetadata)
+            c.editMetadata(route, prefix + metadataRoute);
         server->setRoute(prefix + metadataRoute, route);
     }
     Route image;
@@ -370,13 +472,15 @@ TEST_P(UpdaterProcessTest, Run)
     image.reason = c.imageStatus == 200 ? "OK" : "Not Found";
     image.body = c.imageStatus == 200 ? imageBody : "error page";
     image.stallSeconds = c.imageStallSeconds;
+    if (c.editImage)
+        c.editImage(image, prefix + c.imageRoute);
     server->setRoute(prefix + c.imageRoute, image);
 
     const std::string base = c.serverDown ? "http://127.0.0.1:" + std::to_string(unusedPort()) + "/"
                                           : server->url(prefix + "/");
     const std::vector<std::string> environment = {
         "PATH=" + root.path() + "/tools:/usr/bin:/bin",
-        "TMPDIR=" + tmp + c.tmpSuffix,
+        "TMPDIR=" + (c.tmpIsFile ? tmp + "/plain" : tmp + c.tmpSuffix),
         "LAPVANE_UPDATER_BASE_URL=" + base,
         "LAPVANE_UPDATER_LOW_SPEED_TIME=1",
     };
@@ -412,6 +516,9 @@ TEST_P(UpdaterProcessTest, Run)
     }
     if (c.name == "ImageNotFoundKeptWithNoCleanup") {
         EXPECT_EQ(readFile(tmp + "/App.dmg"), "error page");
+    }
+    if (c.name == "ImageCutShort") {
+        EXPECT_EQ(readFile(tmp + "/App.dmg"), imageBody);
     }
 }
 
