@@ -5,6 +5,7 @@
 #include <QtDebug>
 
 #include <cmath>
+#include <limits>
 
 using Lapvane::SDK::CarStatus;
 using Lapvane::SDK::Lap;
@@ -66,6 +67,12 @@ bool readBool(const Sample &sample, const QString &name, bool missing)
     return v ? v->toBool() : missing;
 }
 
+// The lap after `completed` laps; the largest int stays (no overflow on odd input).
+int nextLap(int completed)
+{
+    return completed < std::numeric_limits<int>::max() ? completed + 1 : completed;
+}
+
 // Where a car is at this tick, as the status machine takes it.
 struct Position
 {
@@ -115,14 +122,15 @@ bool otherCarPosition(
             const TStringTree *entry = results->sub(QString::number(k));
             if (!entry || entry->value(QStringLiteral("CarIdx")).toInt(nullptr, 10) != carIdx)
                 continue;
-            car.cur.lapNumber = entry->value(QStringLiteral("LapsComplete")).toInt(nullptr, 10) + 1;
+            car.cur.lapNumber
+                = nextLap(entry->value(QStringLiteral("LapsComplete")).toInt(nullptr, 10));
             car.cur.lastLapTime = float(entry->value(QStringLiteral("LastTime")).toDouble());
             break;
         }
     }
     const Sample &sample = car.sample;
     if (car.cur.lapNumber == -1) {
-        car.cur.lapNumber = readInt(sample, n.lapCompleted, 0) + 1;
+        car.cur.lapNumber = nextLap(readInt(sample, n.lapCompleted, 0));
         const Value *last = find(sample, n.lastLapTime);
         car.cur.lastLapTime = last ? float(last->toDouble()) : 0.0f;
     }

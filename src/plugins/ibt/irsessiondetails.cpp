@@ -105,7 +105,9 @@ void iRTelemetryReader::getSessionInfo(int carIdx, Lap *lap)
 
     // Without a player's car the session number comes from car 0's sample.
     const int sampleCar = m_myCarIdx >= 0 && m_myCarIdx < cars.size() ? m_myCarIdx : 0;
-    const int sessionNum = cars[sampleCar].sample.value(QStringLiteral("sessionnum")).toInt();
+    const int sessionNum = sampleCar < cars.size()
+        ? cars[sampleCar].sample.value(QStringLiteral("sessionnum")).toInt()
+        : 0;
     const QString type
         = pathValue(QStringLiteral("SessionInfo/Sessions/%1/SessionType").arg(sessionNum));
     setText(lap, QStringLiteral("Session name"), type);

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <limits>
+
 using Lapvane::SDK::CarStatus;
 using Lapvane::SDK::Lap;
 using Lapvane::SDK::Session;
@@ -369,6 +371,15 @@ TEST(LapCutter, OtherCarsFromTheirSampleAndTheResults)
     c.reader.sample(3).setValue(QStringLiteral("lapdistpct"), QVariant(0.2f), QString());
     c.reader.processData();
     EXPECT_EQ(c.reader.status(3), CarStatus::InPitStall);
+
+    // A lap count at the top of the int range does not overflow.
+    c.reader.prepareTick();
+    c.reader.sample(3).setValue(QStringLiteral("sessiontick"), QVariant(4), QString());
+    c.reader.sample(3).setValue(QStringLiteral("lapdistpct"), QVariant(0.3f), QString());
+    c.reader.sample(3).setValue(
+        QStringLiteral("lapcompleted"), QVariant(std::numeric_limits<int>::max()), QString());
+    c.reader.processData();
+    EXPECT_EQ(c.reader.cars[3].cur.lapNumber, std::numeric_limits<int>::max());
 
     // No player's car: no session number, other cars are not processed.
     iRTelemetryReader none;
