@@ -1,0 +1,119 @@
+// Fault sweeps of the CSV import: every cut of an export and of its side file. Each import must
+// end with its closing message counting the laps it returns, and never crash or read outside a
+// buffer (the sanitizer build runs these too).
+#include "csv/moteccsvwriter.h"
+#include "plugins/csv/textlogreader.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using LapList = QVector<QSharedPointer<Lapvane::SDK::Lap>>;
+
+namespace {
+
+struct Outcome
+{
+    LapList laps;
+    QStringList messages;
+};
+
+Outcome importFile(const QString &path)
+{
+    Outcome out;
+    TextLogReader reader(nullptr);
+    QObject::connect(&reader, &TextLogReader::message,
+                     [&out](const QString &text, int) { out.messages.append(text); });
+    out.laps = reader.importLaps(path);
+    return out;
+}
+
+void expectClosingMessage(const Outcome &out)
+{
+    ASSERT_FALSE(out.messages.isEmpty());
+    EXPECT_EQ(out.messages.last(), QStringLiteral("Done; Laps readed %1").arg(out.laps.size()));
+}
+
+class CsvFaultSweep : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        csvPath = dir.filePath(QStringLiteral("cut.csv"));
+        ldxPath = dir.filePath(QStringLiteral("cut.ldx"));
+    }
+
+    QTemporaryDir dir;
+    QString csvPath;
+    QString ldxPath;
+};
+
+// Every length of a three-lap export, quoted with CRLF and plain with LF. A cut just after a
+// data row's line end keeps that row and all before it, so the laps are those the rows span.
+TEST_F(CsvFaultSweep, EveryCutOfAnExport)
+{
+    CsvTest::SessionSpec spec;
+    spec.laps = 3;
+    spec.rowsPerLap = 8;
+    for (const CsvTest::CsvStyle style : { CsvTest::CsvStyle {}, CsvTest::CsvStyle { false, false } }) {
+        const QByteArray bytes = CsvTest::sessionBytes(spec, style);
+        const QByteArray lineEnd = style.crlf ? "\r\n" : "\n";
+        // Data rows begin after the unit row and the two empty lines that follow it.
+        const int unitRow = bytes.indexOf(style.quoted ? "\"s\",\"\",\"%\"" : "s,,%");
+        ASSERT_GT(unitRow, 0);
+        int dataStart = unitRow;
+        for (int k = 0; k < 3; ++k)
+            dataStart = bytes.indexOf(lineEnd, dataStart) + lineEnd.size();
+
+        for (int length = 0; length <= bytes.size(); ++length) {
+            SCOPED_TRACE(testing::Message() << (style.quoted ? "quoted" : "plain") << ", cut at "
+                                            << length << " of " << bytes.size());
+            ASSERT_TRUE(CsvTest::writeFile(csvPath, bytes.left(length)));
+            const Outcome out = importFile(csvPath);
+            expectClosingMessage(out);
+            if (length > dataStart && bytes.mid(length - lineEnd.size(), lineEnd.size()) == lineEnd) {
+                const int rows = bytes.mid(dataStart, length - dataStart).count(lineEnd);
+                EXPECT_EQ(out.laps.size(), (rows - 1) / spec.rowsPerLap + 1);
+            }
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// Every length of a side file naming the session: until the element is whole the session stays
+// undetermined; once it is, every lap has it.
+TEST_F(CsvFaultSweep, EveryCutOfTheSideFile)
+{
+    CsvTest::SessionSpec spec;
+    spec.laps = 2;
+    spec.rowsPerLap = 8;
+    ASSERT_TRUE(CsvTest::writeFile(csvPath, CsvTest::sessionBytes(spec)));
+    const QByteArray ldx = CsvTest::ldxDetails({ { QStringLiteral("Venue"), QStringLiteral("X") },
+                                                 { QStringLiteral("Session"), QStringLiteral("Race") } });
+    const int element = ldx.indexOf("<String Id=\"Session\"");
+    const int valueEnd = ldx.indexOf("Race\"", element) + 4; // before the closing quote
+    const int elementEnd = ldx.indexOf("/>", element) + 2;
+    ASSERT_GT(element, 0);
+
+    for (int length = 0; length <= ldx.size(); ++length) {
+        SCOPED_TRACE(testing::Message() << "side file cut at " << length << " of " << ldx.size());
+        ASSERT_TRUE(CsvTest::writeFile(ldxPath, ldx.left(length)));
+        const Outcome out = importFile(csvPath);
+        expectClosingMessage(out);
+        ASSERT_EQ(out.laps.size(), 2);
+        const Lapvane::SDK::Session session = out.laps.first()->session();
+        if (length < valueEnd)
+            EXPECT_EQ(session, Lapvane::SDK::Session::Undefined);
+        else if (length >= elementEnd)
+            EXPECT_EQ(session, Lapvane::SDK::Session::Race);
+        for (const auto &lap : out.laps)
+            EXPECT_EQ(lap->session(), session);
+        if (HasFailure())
+            return;
+    }
+}
+
+} // namespace
