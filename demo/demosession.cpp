@@ -20,6 +20,7 @@ constexpr double PitBox = 0.04; // the stall sits just past the line, in the pit
 constexpr double PitExit = 0.10;
 constexpr double PitEntry = 0.93;
 constexpr int TimerLag = 6; // records past the line before the lap timer drops
+constexpr double Pi = 3.14159265358979323846;
 
 // Apex of a corner as a lap fraction and the fastest speed through it.
 struct Corner
@@ -245,7 +246,7 @@ private:
         const double span = GearTopSpeed[gear] - low;
         const double rpm
             = speed < 0.5 ? 900.0 : 3800.0 + 3400.0 * std::min(1.0, (speed - low) / span);
-        const double steer = std::sin(pct * 2.0 * M_PI * 6.0) * 0.6 * (speed > 0.5 ? 1.0 : 0.0);
+        const double steer = std::sin(pct * 2.0 * Pi * 6.0) * 0.6 * (speed > 0.5 ? 1.0 : 0.0);
 
         const int r = w.addRecord();
         w.setValue(r, vTick, double(tick));
