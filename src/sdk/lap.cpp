@@ -5,12 +5,35 @@ namespace SDK {
 
 namespace {
 
+// The number types plug-ins store are read straight from the variant, as toDouble() would
+// convert them; any other type (text, invalid) goes through toDouble() and its conversions.
+double sampleNumber(const Value &value)
+{
+    const QVariant::Private &d = value.data_ptr();
+    if (!d.is_shared) {
+        switch (d.type) {
+        case QMetaType::Double:
+            return d.data.d;
+        case QMetaType::Float:
+            return double(d.data.f);
+        case QMetaType::Int:
+            return double(d.data.i);
+        case QMetaType::Bool:
+            return d.data.b ? 1.0 : 0.0;
+        default:
+            break;
+        }
+    }
+    return value.toDouble();
+}
+
 QSharedPointer<Channel> newChannel(int invalidCount, const Value &value)
 {
-    QSharedPointer<Channel> channel(new Channel);
+    // One block for the channel and its reference counts.
+    QSharedPointer<Channel> channel = QSharedPointer<Channel>::create();
     channel->samples.reserve(invalidCount + 1);
     channel->samples.fill(InvalidValue, invalidCount);
-    channel->samples.append(value.toDouble());
+    channel->samples.append(sampleNumber(value));
     channel->setUnit(value.unit());
     return channel;
 }
@@ -76,7 +99,7 @@ void Lap::addSample(const Sample &sample)
             channelIt.value()->samples.append(InvalidValue);
             ++channelIt;
         } else {
-            channelIt.value()->samples.append(sampleIt.value().toDouble());
+            channelIt.value()->samples.append(sampleNumber(sampleIt.value()));
             ++channelIt;
             ++sampleIt;
         }

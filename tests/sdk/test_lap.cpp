@@ -100,6 +100,38 @@ TEST(LapAddSample, KeepsUnitOfExistingChannelAndTakesTextAsZero)
     EXPECT_EQ(samplesOf(lap, "none"), QVector<double>({ X, 0.0 }));
 }
 
+// Every kind of variant enters its channel as QVariant::toDouble() gives it, on the first
+// sample (a new channel) and on a later one (an append).
+TEST(LapAddSample, EachVariantKindEntersAsItsDouble)
+{
+    const struct
+    {
+        const char *what;
+        QVariant value;
+        double expected;
+    } cases[] = {
+        { "double", QVariant(0.1), 0.1 },
+        { "float keeps single precision", QVariant(0.1f), double(0.1f) },
+        { "int", QVariant(-7), -7.0 },
+        { "bool true", QVariant(true), 1.0 },
+        { "bool false", QVariant(false), 0.0 },
+        { "long long", QVariant(qlonglong(1) << 40), 1099511627776.0 },
+        { "unsigned", QVariant(4000000000u), 4e9 },
+        { "numeric text", QVariant(QStringLiteral(" 12.5 ")), 12.5 },
+        { "other text", QVariant(QStringLiteral("fast")), 0.0 },
+        { "invalid", QVariant(), 0.0 },
+        { "null double", QVariant(QVariant::Double), 0.0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.value.toDouble(), c.expected);
+        Lap lap;
+        lap.addSample(sampleOf({ { "v", c.value } }));
+        lap.addSample(sampleOf({ { "v", c.value } }));
+        EXPECT_EQ(samplesOf(lap, "v"), QVector<double>({ c.expected, c.expected }));
+    }
+}
+
 TEST(LapAddSample, CopiesShareChannelsButNotNewOnes)
 {
     Lap lap;
