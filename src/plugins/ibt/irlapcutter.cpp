@@ -1,5 +1,6 @@
 #include "irtelemetryreader.h"
 
+#include "plugins/common/lapcapacity.h"
 #include "sdk/validity.h"
 
 #include <QtDebug>
@@ -144,8 +145,17 @@ bool otherCarPosition(
     return true;
 }
 
+// Adds the sample; a lap that starts with it reserves its channels for `lengthHint` samples.
+void addToLap(Lap &lap, const Sample &sample, int lengthHint)
+{
+    const bool starts = lap.recordedChannels.isEmpty();
+    lap.addSample(sample);
+    if (starts)
+        reserveChannels(lap, lengthHint);
+}
+
 // Puts this tick's sample into the current lap, into the next lap past the line, or nowhere.
-void placeSample(RecorderCar &car, int replayMode)
+void placeSample(RecorderCar &car, int replayMode, int lengthHint)
 {
     const TickNames &n = names();
     const CarStatus status = car.cur.status;
@@ -170,7 +180,7 @@ void placeSample(RecorderCar &car, int replayMode)
         if (p > m) {
             *max = Value(QVariant(car.cur.lapDistPct), QString());
         } else if (p <= m && m > 0.9 && m - p > 0.5) {
-            car.nextLap->addSample(sample);
+            addToLap(*car.nextLap, sample, lengthHint);
             return;
         }
     }
@@ -189,7 +199,7 @@ void placeSample(RecorderCar &car, int replayMode)
             return;
         }
     }
-    lap.addSample(sample);
+    addToLap(lap, sample, lengthHint);
 }
 
 } // namespace
@@ -260,7 +270,7 @@ void iRTelemetryReader::processData()
             processLap(i, true);
             continue;
         }
-        placeSample(car, replayMode);
+        placeSample(car, replayMode, m_lapLengthHint);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "irtelemetryreader.h"
 
+#include "plugins/common/lapcapacity.h"
+
 #include <QDateTime>
 #include <QTime>
 
@@ -90,6 +92,8 @@ void iRTelemetryReader::processLap(int carIdx, bool completed)
     normalizeChannelBeginning(carIdx, QStringLiteral("lapcurrentlaptime"));
     normalizeChannelBeginning(carIdx, QStringLiteral("energybatterytomgu_klap"));
     normalizeChannelBeginning(carIdx, QStringLiteral("energymgu_klapdeploypct"));
+    releaseSpareCapacity(*lap);
+    m_lapLengthHint = lap->size();
     car.lapReady = true;
 }
 

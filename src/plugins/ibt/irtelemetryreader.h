@@ -101,6 +101,8 @@ private:
 
     // Fills the player's sample from each record, reusing the previous record's map.
     RecordDecoder m_decoder;
+    // Samples of the last finished lap: what a new lap reserves for its channels.
+    int m_lapLengthHint = 0;
 
     // Lap cutting, finishing and session details (irlapcutter.cpp, irlapfinishing.cpp,
     // irderivedchannels.cpp, irsessiondetails.cpp)

@@ -1,0 +1,24 @@
+#include "plugins/common/lapcapacity.h"
+
+void reserveChannels(Lapvane::SDK::Lap &lap, int length)
+{
+    if (length <= 0)
+        return;
+    // A little beyond the previous lap, so a slightly longer one does not double its channels.
+    const int capacity = length + length / 16;
+    for (const auto &channel : qAsConst(lap.recordedChannels)) {
+        QVector<double> &samples = channel->samples;
+        if (samples.isDetached() && samples.capacity() < capacity)
+            samples.reserve(capacity);
+    }
+}
+
+void releaseSpareCapacity(Lapvane::SDK::Lap &lap)
+{
+    // A shrink copies the samples, so only clearly spare capacity (beyond an eighth) goes.
+    for (const auto &channel : qAsConst(lap.recordedChannels)) {
+        QVector<double> &samples = channel->samples;
+        if (samples.isDetached() && samples.capacity() - samples.size() > samples.size() / 8)
+            samples.squeeze();
+    }
+}
