@@ -105,10 +105,11 @@ TEST_F(CsvFaultSweep, EveryCutOfTheSideFile)
         expectClosingMessage(out);
         ASSERT_EQ(out.laps.size(), 2);
         const Lapvane::SDK::Session session = out.laps.first()->session();
-        if (length < valueEnd)
+        if (length < valueEnd) {
             EXPECT_EQ(session, Lapvane::SDK::Session::Undefined);
-        else if (length >= elementEnd)
+        } else if (length >= elementEnd) {
             EXPECT_EQ(session, Lapvane::SDK::Session::Race);
+        }
         for (const auto &lap : out.laps)
             EXPECT_EQ(lap->session(), session);
         if (HasFailure())

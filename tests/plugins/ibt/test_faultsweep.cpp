@@ -144,8 +144,9 @@ TEST_P(IbtPrefixSweep, EndsWithTheCutBlocksMessageOrNormally)
         ASSERT_EQ(::truncate(local.constData(), off_t(length)), 0);
         const Outcome out = importFile(path);
         expectEnd(out, expectedError(header, length));
-        if (wholeRecords(header, length) == 0)
+        if (wholeRecords(header, length) == 0) {
             EXPECT_TRUE(out.laps.isEmpty());
+        }
         if (HasFailure())
             break;
     }
@@ -243,8 +244,9 @@ TEST_F(IbtCorruptFields, HeaderFieldsAtEdgeValues)
             target = value;
             const Outcome out = importImage(image);
             expectEnd(out, expectedError(image.header, size));
-            if (wholeRecords(image.header, size) == 0)
+            if (wholeRecords(image.header, size) == 0) {
                 EXPECT_TRUE(out.laps.isEmpty());
+            }
         }
     }
 }
