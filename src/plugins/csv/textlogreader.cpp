@@ -1,6 +1,7 @@
 #include "plugins/csv/textlogreader.h"
 
 #include "plugins/common/lapstartrepair.h"
+#include "plugins/csv/fieldnumber.h"
 #include "plugins/csv/textlogsidefile.h"
 
 #include <QFile>
@@ -211,7 +212,7 @@ void TextLogReader::processRow(QString &line)
                 column = slot.columns.at(i);
         }
         if (column >= 0) {
-            setSlot(slot, Value(m_fields.at(column).toDouble(), m_columnUnits.at(column)));
+            setSlot(slot, fieldNumber(m_fields.at(column)), column);
         } else if (s == m_lapDistSlot) {
             setSlot(slot, Value());
         } else if (slot.present) {
@@ -230,6 +231,22 @@ void TextLogReader::setSlot(ChannelSlot &slot, const Value &value)
         slot.entry = sample.values.insert(slot.name, value);
         slot.present = true;
     }
+    slot.unitColumn = -1;
+}
+
+// The same as setSlot(slot, Value(number, unit of the column)), written into the entry in place:
+// the variant keeps its storage and the unit is assigned only when it comes from another column.
+void TextLogReader::setSlot(ChannelSlot &slot, double number, int column)
+{
+    if (!slot.present) {
+        setSlot(slot, Value(number, m_columnUnits.at(column)));
+    } else {
+        Value &value = slot.entry.value();
+        value.setValue(number);
+        if (slot.unitColumn != column)
+            value.setUnit(m_columnUnits.at(column));
+    }
+    slot.unitColumn = column;
 }
 
 // The slots point into the sample's map; should the map ever be shared, detach it and find
@@ -240,6 +257,7 @@ void TextLogReader::relinkSlots()
     for (ChannelSlot &slot : m_slots) {
         slot.entry = sample.values.find(slot.name);
         slot.present = slot.entry != sample.values.end();
+        slot.unitColumn = -1;
     }
 }
 
@@ -248,6 +266,7 @@ void TextLogReader::processData()
     Value &fraction = m_slots[m_lapDistSlot].entry.value();
     const double p = fraction.toDouble() * 0.01;
     fraction = Value(p, QString());
+    m_slots[m_lapDistSlot].unitColumn = -1;
     if (lastLapDistPct - p > 0.75)
         processLap(true);
     lastLapDistPct = p;

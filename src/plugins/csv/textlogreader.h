@@ -40,6 +40,7 @@ private:
         QVector<int> columns; // ascending; the last one present in a row wins
         QMap<QString, Lapvane::SDK::Value>::iterator entry; // valid while `present`
         bool present = false;
+        int unitColumn = -1; // the column whose unit the entry holds, -1 when not known
     };
     enum class Phase
     {
@@ -64,6 +65,7 @@ private:
     static void fixLapTime(Lapvane::SDK::Lap *lap);
 
     void setSlot(ChannelSlot &slot, const Lapvane::SDK::Value &value);
+    void setSlot(ChannelSlot &slot, double number, int column);
     void relinkSlots();
 
     Lapvane::SDK::Sample sample;
