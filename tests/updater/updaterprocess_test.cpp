@@ -380,6 +380,22 @@ std::vector<RunCase> runCases()
         c.status = 1;
         cases.push_back(c);
     }
+    {
+        // Standard output fails at the first line: the run still goes to its end, and the error
+        // reported is that write's, not whatever the transfers left behind.
+        RunCase c = updateCase("FailedFlushAfterAnUpdate");
+        c.stdoutFile = "/dev/full";
+        c.out = {};
+        c.errHolds = "Failed to flush stdout: No space left on device";
+        c.status = 1;
+        cases.push_back(c);
+        c = checkCase("FailedFlushAfterACheckWithServerDown", { "-m", "check" }, {});
+        c.serverDown = true;
+        c.stdoutFile = "/dev/full";
+        c.errHolds = "Failed to flush stdout: No space left on device";
+        c.status = 1;
+        cases.push_back(c);
+    }
     return cases;
 }
 

@@ -1,4 +1,5 @@
 #include "buildsettings.h"
+#include "descriptorbuffer.h"
 #include "options.h"
 #include "updatefailure.h"
 #include "updaterun.h"
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -51,10 +53,17 @@ int run(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // Standard output through a buffer that keeps the error of its first failed write.
+    DescriptorBuffer output(STDOUT_FILENO);
+    std::streambuf *stdioBuffer = std::cout.rdbuf(&output);
     int status = run(argc, argv);
     std::cout.flush();
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::cerr << "Failed to flush stdout: " << std::strerror(errno) << std::endl;
+    std::cout.rdbuf(stdioBuffer);
+    int error = output.error();
+    if (error == 0 && std::fflush(stdout) != 0)
+        error = errno;
+    if (error != 0) {
+        std::cerr << "Failed to flush stdout: " << std::strerror(error) << std::endl;
         if (status == 0)
             status = 1;
     }
