@@ -9,6 +9,10 @@ using Lapvane::SDK::Value;
 
 namespace {
 
+// The one name the lap cutter writes into the player's sample itself. A file variable of that
+// name finds the cutter's value (and unit) in the recycled map, so it gets its unit back.
+const QString kCutterName = QStringLiteral("fulltelemetry");
+
 template <typename T> T load(const char *p)
 {
     T value;
@@ -115,7 +119,7 @@ void RecordDecoder::plan(const irsdk_header &header, const irsdk_varHeader *desc
             same.type = descriptors[i].type;
             same.offset = offset;
         } else {
-            m_fields.append({ i, i, descriptors[i].type, offset });
+            m_fields.append({ i, i, descriptors[i].type, offset, names.at(i) == kCutterName });
         }
     }
 }
@@ -127,7 +131,7 @@ void RecordDecoder::fill(ValueMap &values, const irsdk_header &header,
     plan(header, descriptors, names);
     if (values.isEmpty() && !m_spare.isEmpty() && m_spare.isDetached()) {
         values.swap(m_spare);
-        if (overwrite(values, record, names))
+        if (overwrite(values, record, names, units))
             return;
         values.clear();
     }
@@ -143,7 +147,7 @@ void RecordDecoder::fill(ValueMap &values, const irsdk_header &header,
 // full-telemetry flag of the lap cutter) are dropped, as an emptied sample would not hold
 // them; false when an entry of the fill is missing, and the map must be built anew.
 bool RecordDecoder::overwrite(ValueMap &values, const char *record,
-                              const QVector<QString> &names) const
+                              const QVector<QString> &names, const QVector<QString> &units) const
 {
     auto it = values.begin();
     for (const Field &f : m_fields) {
@@ -153,6 +157,8 @@ bool RecordDecoder::overwrite(ValueMap &values, const char *record,
         if (it == values.end())
             return false;
         decodeInto(it.value(), f.type, record + f.offset);
+        if (f.cutterName)
+            it.value().setUnit(units.at(f.valueVar));
         ++it;
     }
     while (it != values.end())

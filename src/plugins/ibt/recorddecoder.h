@@ -36,11 +36,13 @@ private:
         int valueVar;
         int type;
         int offset; // of the last element within the record
+        bool cutterName; // the lap cutter replaces this value after the record is decoded
     };
 
     void plan(const irsdk_header &header, const irsdk_varHeader *descriptors,
               const QVector<QString> &names);
-    bool overwrite(ValueMap &values, const char *record, const QVector<QString> &names) const;
+    bool overwrite(ValueMap &values, const char *record, const QVector<QString> &names,
+                   const QVector<QString> &units) const;
 
     QVector<Field> m_fields;
     const irsdk_varHeader *m_descriptors = nullptr;
