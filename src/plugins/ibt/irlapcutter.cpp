@@ -107,8 +107,9 @@ Position playerPosition(RecorderCar &car, int replayMode)
 
 // Another car: lap counter and last lap time from the session results, else from its sample;
 // on the pit road when the sample says so or does not say. False when there is no session.
-bool otherCarPosition(
-    RecorderCar &car, int carIdx, int sessionNum, const TStringTree &tree, Position &where)
+// The results are searched from position 1 up to the number of car slots.
+bool otherCarPosition(RecorderCar &car, int carIdx, int sessionNum, int carSlots,
+    const TStringTree &tree, Position &where)
 {
     if (sessionNum < 0)
         return false;
@@ -119,7 +120,7 @@ bool otherCarPosition(
     const TStringTree *results
         = session ? session->sub(QStringLiteral("ResultsPositions")) : nullptr;
     if (results) {
-        for (int k = 1; k <= 64; ++k) {
+        for (int k = 1; k <= carSlots; ++k) {
             const TStringTree *entry = results->sub(QString::number(k));
             if (!entry || entry->value(QStringLiteral("CarIdx")).toInt(nullptr, 10) != carIdx)
                 continue;
@@ -247,7 +248,7 @@ void iRTelemetryReader::processData()
         Position where;
         if (i == m_myCarIdx)
             where = playerPosition(car, replayMode);
-        else if (!otherCarPosition(car, i, sessionNum, *this, where))
+        else if (!otherCarPosition(car, i, sessionNum, cars.size(), *this, where))
             continue;
 
         if (car.cur.sessionType == Session::Undefined)

@@ -392,4 +392,33 @@ TEST(LapCutter, OtherCarsFromTheirSampleAndTheResults)
     EXPECT_EQ(none.status(3), CarStatus::Undefined);
 }
 
+TEST(LapCutter, ResultsAreSearchedUpToTheNumberOfCarSlots)
+{
+    const char *description = "---\nDriverInfo:\n DriverCarIdx: 0\n Drivers:\n"
+                              " - CarIdx: 0\n   UserName: A\n - CarIdx: 3\n   UserName: C\n"
+                              "SessionInfo:\n Sessions:\n - SessionNum: 0\n   ResultsPositions:\n"
+                              "   - Position: 5\n     CarIdx: 3\n     LapsComplete: 6\n...\n";
+    const struct
+    {
+        int carSlots;
+        int lapNumber; // from position 5 of the results, else from the car's own counter
+    } cases[] = { { 64, 7 }, { 5, 7 }, { 4, 3 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.carSlots);
+        iRTelemetryReader reader;
+        reader.setYaml(description);
+        reader.resize(c.carSlots);
+        reader.setDiskLoading(true);
+        reader.updateCarList();
+        reader.prepareTick();
+        Lapvane::SDK::Sample &s = reader.sample(3);
+        s.setValue(QStringLiteral("sessiontick"), QVariant(1), QString());
+        s.setValue(QStringLiteral("lapdistpct"), QVariant(0.1f), QString());
+        s.setValue(QStringLiteral("onpitroad"), QVariant(false), QString());
+        s.setValue(QStringLiteral("lapcompleted"), QVariant(2), QString());
+        reader.processData();
+        EXPECT_EQ(reader.cars[3].cur.lapNumber, c.lapNumber);
+    }
+}
+
 } // namespace
