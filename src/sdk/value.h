@@ -12,6 +12,9 @@ class Value : public QVariant
 public:
     Value() = default;
     Value(const QVariant &value, const QString &unit);
+    // The implicit copy assignment would hide QVariant's: assigning a plain variant replaces
+    // the variant and keeps the unit.
+    using QVariant::operator=;
 
     QString unit() const { return m_unit; }
     void setUnit(const QString &unit) { m_unit = unit; }

@@ -20,6 +20,13 @@ TEST(Value, IsAVariant)
     EXPECT_EQ(value.toInt(), 42);
     value.setUnit("s");
     EXPECT_EQ(value.unit(), "s");
+    // Assigning a plain variant changes the variant only; assigning a Value copies both.
+    value = QVariant(7.5);
+    EXPECT_EQ(value.toDouble(), 7.5);
+    EXPECT_EQ(value.unit(), "s");
+    value = Value(QVariant(3), "m");
+    EXPECT_EQ(value.toInt(), 3);
+    EXPECT_EQ(value.unit(), "m");
     const Value empty;
     EXPECT_FALSE(empty.isValid());
     EXPECT_TRUE(empty.unit().isEmpty());
