@@ -1,5 +1,7 @@
 #include "tstringtree.h"
 
+#include <QVector>
+
 TStringTree::TStringTree(TStringTree *parent)
     : m_parent(parent)
 { }
@@ -11,8 +13,20 @@ TStringTree::~TStringTree()
 
 void TStringTree::clear()
 {
-    qDeleteAll(subTrees);
+    // A session description can nest one level per line (list entries without pairs), so the
+    // sub-trees are torn down from a work list: recursion could run out of stack.
+    QVector<TStringTree *> pending;
+    pending.reserve(subTrees.size());
+    for (TStringTree *tree : qAsConst(subTrees))
+        pending.append(tree);
     subTrees.clear();
+    while (!pending.isEmpty()) {
+        TStringTree *tree = pending.takeLast();
+        for (TStringTree *sub : qAsConst(tree->subTrees))
+            pending.append(sub);
+        tree->subTrees.clear();
+        delete tree; // has no sub-trees left, so its destructor does not descend
+    }
 }
 
 bool TStringTree::hasParent() const

@@ -322,4 +322,21 @@ TEST_F(IbtCorruptFields, DescriptorFieldsAtEdgeValues)
     }
 }
 
+// A description that nests one level deeper with every line (list entries without pairs, as a
+// corrupt file may hold) builds a tree half a million levels deep; tearing it down must not run
+// out of stack.
+TEST(IbtDeepSessionDescription, ImportsWithoutExhaustingTheStack)
+{
+    IbtWriter writer;
+    const int speed = writer.addVariable("Speed", int(IbtVarType::Float), 1, "m/s");
+    writer.setValue(writer.addRecord(), speed, 40.0);
+    writer.setSessionInfo("---\nDriverInfo:\n DriverCarIdx: 0\n Drivers:\n"
+                          + QByteArray(" -\n").repeated(500000) + "...\n");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("deep.ibt"));
+    ASSERT_TRUE(IbtTest::writeFile(path, writer.bytes()));
+    expectEnd(importFile(path), {});
+}
+
 } // namespace
