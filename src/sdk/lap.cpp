@@ -84,13 +84,16 @@ void Lap::addSample(const Sample &sample)
     }
 
     const int existing = recordedChannels.first()->samples.size();
-    // begin() detaches the map once; the walk then inserts by hint without further copies.
+    // begin() detaches the map once; the walk then inserts by hint without further copies, so
+    // neither map's end moves during the walk.
     auto channelIt = recordedChannels.begin();
+    const auto channelEnd = recordedChannels.end();
     auto sampleIt = input.constBegin();
-    while (channelIt != recordedChannels.end() || sampleIt != input.constEnd()) {
-        const int order = sampleIt == input.constEnd() ? 1
-                : channelIt == recordedChannels.end()  ? -1
-                                                       : compareNames(sampleIt.key(), channelIt.key());
+    const auto sampleEnd = input.constEnd();
+    while (channelIt != channelEnd || sampleIt != sampleEnd) {
+        const int order = sampleIt == sampleEnd ? 1
+                : channelIt == channelEnd       ? -1
+                                                : compareNames(sampleIt.key(), channelIt.key());
         if (order < 0) {
             // insert() before the hint keeps channelIt valid and pointing at the same channel.
             recordedChannels.insert(channelIt, sampleIt.key(), newChannel(existing, sampleIt.value()));

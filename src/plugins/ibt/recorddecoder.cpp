@@ -65,24 +65,40 @@ QVariant decoded(int type, const char *p)
     }
 }
 
-// The same value as decoded(), written into a variant of the same type without a new one.
+// Writes the number straight into a variant that already holds its type, as setValue() would
+// in place; a variant of another type (the lap cutter's own value under a file variable's name)
+// takes it through setValue().
+template <typename T> void store(Value &value, int metaType, T number, T QVariant::Private::Data::*member)
+{
+    QVariant::Private &d = value.data_ptr();
+    if (d.type == uint(metaType) && !d.is_shared) {
+        d.data.*member = number;
+        if (d.is_null)
+            d.is_null = false;
+    } else {
+        value.setValue(number);
+    }
+}
+
+// The same value as decoded(), written into the entry's variant without a new one.
 void decodeInto(Value &value, int type, const char *p)
 {
+    using Data = QVariant::Private::Data;
     switch (static_cast<IbtVarType>(type)) {
     case IbtVarType::Char:
-        value.setValue(int(load<std::int8_t>(p)));
+        store(value, QMetaType::Int, int(load<std::int8_t>(p)), &Data::i);
         break;
     case IbtVarType::Bool:
-        value.setValue(*p != 0);
+        store(value, QMetaType::Bool, *p != 0, &Data::b);
         break;
     case IbtVarType::Float:
-        value.setValue(load<float>(p));
+        store(value, QMetaType::Float, load<float>(p), &Data::f);
         break;
     case IbtVarType::Double:
-        value.setValue(load<double>(p));
+        store(value, QMetaType::Double, load<double>(p), &Data::d);
         break;
     default:
-        value.setValue(int(load<std::int32_t>(p)));
+        store(value, QMetaType::Int, int(load<std::int32_t>(p)), &Data::i);
         break;
     }
 }
@@ -119,7 +135,8 @@ void RecordDecoder::plan(const irsdk_header &header, const irsdk_varHeader *desc
             same.type = descriptors[i].type;
             same.offset = offset;
         } else {
-            m_fields.append({ i, i, descriptors[i].type, offset, names.at(i) == kCutterName });
+            m_fields.append({ i, i, descriptors[i].type, offset, names.at(i) == kCutterName,
+                              names.at(i).constData() });
         }
     }
 }
@@ -131,7 +148,7 @@ void RecordDecoder::fill(ValueMap &values, const irsdk_header &header,
     plan(header, descriptors, names);
     if (values.isEmpty() && !m_spare.isEmpty() && m_spare.isDetached()) {
         values.swap(m_spare);
-        if (overwrite(values, record, names, units))
+        if (overwrite(values, record, units))
             return;
         values.clear();
     }
@@ -147,21 +164,22 @@ void RecordDecoder::fill(ValueMap &values, const irsdk_header &header,
 // full-telemetry flag of the lap cutter) are dropped, as an emptied sample would not hold
 // them; false when an entry of the fill is missing, and the map must be built anew.
 bool RecordDecoder::overwrite(ValueMap &values, const char *record,
-                              const QVector<QString> &names, const QVector<QString> &units) const
+                              const QVector<QString> &units) const
 {
+    // Detached (the caller checks), so neither begin() nor an erase moves the end.
     auto it = values.begin();
+    const auto end = values.end();
     for (const Field &f : m_fields) {
-        const QChar *key = names.at(f.keyVar).constData();
-        while (it != values.end() && it.key().constData() != key)
+        while (it != end && it.key().constData() != f.key)
             it = values.erase(it);
-        if (it == values.end())
+        if (it == end)
             return false;
         decodeInto(it.value(), f.type, record + f.offset);
         if (f.cutterName)
             it.value().setUnit(units.at(f.valueVar));
         ++it;
     }
-    while (it != values.end())
+    while (it != end)
         it = values.erase(it);
     return true;
 }

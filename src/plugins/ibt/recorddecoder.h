@@ -37,12 +37,12 @@ private:
         int type;
         int offset; // of the last element within the record
         bool cutterName; // the lap cutter replaces this value after the record is decoded
+        const QChar *key; // the key's string data, shared by the entries the fill makes
     };
 
     void plan(const irsdk_header &header, const irsdk_varHeader *descriptors,
               const QVector<QString> &names);
-    bool overwrite(ValueMap &values, const char *record, const QVector<QString> &names,
-                   const QVector<QString> &units) const;
+    bool overwrite(ValueMap &values, const char *record, const QVector<QString> &units) const;
 
     QVector<Field> m_fields;
     const irsdk_varHeader *m_descriptors = nullptr;
