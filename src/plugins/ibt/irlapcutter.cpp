@@ -181,7 +181,8 @@ void placeSample(RecorderCar &car, int replayMode, int lengthHint)
         if (p > m) {
             *max = Value(QVariant(car.cur.lapDistPct), QString());
         } else if (p <= m && m > 0.9 && m - p > 0.5) {
-            addToLap(*car.nextLap, sample, lengthHint);
+            // The lap being left is about as long as the one this sample starts.
+            addToLap(*car.nextLap, sample, qMax(lengthHint, lap.size()));
             return;
         }
     }

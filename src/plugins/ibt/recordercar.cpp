@@ -145,7 +145,8 @@ bool RecorderCar::isLapAborted() const
 void RecorderCar::prepareTick()
 {
     prev = cur;
-    sample.clear();
+    if (!sample.isEmpty())
+        sample.clear();
     if (lapReady) {
         startLap();
         lapReady = false;
