@@ -16,8 +16,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -200,14 +198,24 @@ int main(int argc, char **argv)
         const double minutes = text.toDouble();
         const QString ibtPath = QStringLiteral("%1/bench-%2min.ibt").arg(dir, text);
         const QString csvPath = QStringLiteral("%1/bench-%2min.csv").arg(dir, text);
-        qint64 ibtRecords = 0, csvRows = 0;
-        if (!writeIbtBenchFile(ibtPath, variables, minutes, &ibtRecords)
-            || !writeCsvBenchFile(csvPath, variables, minutes, parser.value(channelsOpt).toInt(),
-                                  &csvRows)) {
+        // Written by a child of its own, so the measured children are forked from a parent
+        // whose heap holds nothing but the plug-ins: their allocations then lie as they would
+        // in a fresh process.
+        const int channels = parser.value(channelsOpt).toInt();
+        const ChildRun written = runInChild([&] {
+            qint64 ibtRecords = 0, csvRows = 0;
+            WorkResult r;
+            r.ok = writeIbtBenchFile(ibtPath, variables, minutes, &ibtRecords)
+                    && writeCsvBenchFile(csvPath, variables, minutes, channels, &csvRows)
+                    && ibtRecords == csvRows;
+            r.records = ibtRecords;
+            return r;
+        });
+        if (!written.ok || !written.result.ok) {
             std::fprintf(stderr, "cannot write the files in %s\n", qPrintable(dir));
             return 2;
         }
-        malloc_trim(0); // the children start from a small parent
+        const qint64 ibtRecords = written.result.records, csvRows = written.result.records;
         rows.push_back(measure(ibt, ibtPath, ibtRecords, minutes, runs));
         rows.push_back(measure(csv, csvPath, csvRows, minutes, runs));
         if (!parser.isSet(dirOpt)) {
