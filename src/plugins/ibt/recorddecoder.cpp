@@ -9,6 +9,9 @@ using Lapvane::SDK::Value;
 
 namespace {
 
+using ValueMapIterator = QMap<QString, Value>::iterator;
+static_assert(sizeof(ValueMapIterator) == sizeof(void *), "a map iterator is one node pointer");
+
 // The one name the lap cutter writes into the player's sample itself. A file variable of that
 // name finds the cutter's value (and unit) in the recycled map, so it gets its unit back.
 const QString kCutterName = QStringLiteral("fulltelemetry");
@@ -103,6 +106,27 @@ void decodeInto(Value &value, int type, const char *p)
     }
 }
 
+// The entry after `it`, found inline: the map's own step is a call into the library, made
+// hundreds of times per record. An iterator is a node pointer and nothing else.
+ValueMapIterator next(ValueMapIterator it)
+{
+    using Node = QMapNode<QString, Value>;
+    const QMapNodeBase *n = *reinterpret_cast<Node *const *>(&it);
+    if (n->right) {
+        n = n->right;
+        while (n->left)
+            n = n->left;
+    } else {
+        const QMapNodeBase *up = n->parent();
+        while (up && n == up->right) {
+            n = up;
+            up = n->parent();
+        }
+        n = up;
+    }
+    return ValueMapIterator(static_cast<Node *>(const_cast<QMapNodeBase *>(n)));
+}
+
 } // namespace
 
 void RecordDecoder::plan(const irsdk_header &header, const irsdk_varHeader *descriptors,
@@ -177,7 +201,7 @@ bool RecordDecoder::overwrite(ValueMap &values, const char *record,
         decodeInto(it.value(), f.type, record + f.offset);
         if (f.cutterName)
             it.value().setUnit(units.at(f.valueVar));
-        ++it;
+        it = next(it);
     }
     while (it != end)
         it = values.erase(it);
