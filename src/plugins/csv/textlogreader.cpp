@@ -59,6 +59,13 @@ void splitFields(const QString &line, QVector<QStringRef> &fields)
     }
 }
 
+// Every data row visits every channel slot and gives the lap a sample in every channel, also
+// when the row is short. In an export each row holds a field per column, so slots x rows stays
+// below the file's size; a wide name row over many short rows could make time and memory grow
+// with the square of the size. Rows past that work (plus a fixed margin) are left unread, as if
+// the file ended there.
+const qint64 kSlotMargin = qint64(1) << 24;
+
 } // namespace
 
 TextLogReader::TextLogReader(QObject *parent)
@@ -76,6 +83,7 @@ QVector<QSharedPointer<Lap>> TextLogReader::importLaps(const QString &fileName)
     QFile file(fileName);
     if (QFile::exists(fileName) && file.open(QIODevice::ReadOnly)) {
         readSideFile(fileName);
+        m_slotBudget = file.size() + kSlotMargin;
         QTextStream stream(&file);
         startStint();
         lap.setSessionId(QUuid::createUuid());
@@ -115,6 +123,8 @@ void TextLogReader::readLines(QTextStream &stream)
     while (stream.readLineInto(&line)) {
         if (m_phase == Phase::Data) {
             processRow(line);
+            if (m_slotBudget < 0)
+                break;
             continue;
         }
         line.remove(QLatin1Char('"'));
@@ -196,6 +206,9 @@ void TextLogReader::processRow(QString &line)
     // Of a 360 Hz export only every sixth row is used; the others are dropped unconverted.
     const qint64 count = m_dataLines++;
     if (decimate360 && count % 6 != 0)
+        return;
+    m_slotBudget -= m_slots.size();
+    if (m_slotBudget < 0)
         return;
 
     line.remove(QLatin1Char('"'));

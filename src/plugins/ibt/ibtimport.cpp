@@ -45,12 +45,20 @@ bool readBlocks(IbtFileReader &file, iRTelemetryReader &reader, const MessageSin
     return true;
 }
 
+// Every record decodes every variable. In a recording each variable has bytes of its own, so
+// variables x records stays below the file's size; a file of overlapping variables in short
+// records could make it grow with the square of the size. Records past that work (plus a fixed
+// margin) are left unread, as if the file ended there.
+const qint64 kDecodeMargin = qint64(1) << 24;
+
 // Runs every whole record through the reader, collecting the player's laps as they finish.
 void readRecords(IbtFileReader &file, iRTelemetryReader &reader, LapList &laps)
 {
     if (!file.startRecords())
         return;
-    while (file.nextRecord()) {
+    const qint64 perRecord = qMax<qint64>(file.header().numVars, 1);
+    qint64 budget = file.fileSize() + kDecodeMargin;
+    while ((budget -= perRecord) >= 0 && file.nextRecord()) {
         reader.prepareTick();
         reader.getRawData(&file.header(), file.descriptors(), file.record());
         reader.processData();

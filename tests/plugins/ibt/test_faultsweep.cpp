@@ -6,6 +6,7 @@
 #include "ibttestsupport.h"
 #include "plugins/ibt/ibtimport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -337,6 +338,37 @@ TEST(IbtDeepSessionDescription, ImportsWithoutExhaustingTheStack)
     const QString path = dir.filePath(QStringLiteral("deep.ibt"));
     ASSERT_TRUE(IbtTest::writeFile(path, writer.bytes()));
     expectEnd(importFile(path), {});
+}
+
+// Variables that all overlap in a four-byte record: each record decodes every variable, so
+// reading every record would cost variables x records, the square of the file's size (minutes
+// for this file of 1.5 MB). The import must stay well within a linear amount of work.
+TEST(IbtOverlappingVariables, WorkStaysLinearInTheFileSize)
+{
+    const int variables = 2000;
+    const int records = 300000;
+    IbtWriter writer;
+    writer.addVariable("LapDistPct", int(IbtVarType::Float), 1, "%");
+    writer.addVariable("IsOnTrack", int(IbtVarType::Bool));
+    for (int v = 2; v < variables; ++v)
+        writer.addVariable(QStringLiteral("V%1").arg(v), int(IbtVarType::Char));
+    writer.setSessionInfo("---\nDriverInfo:\n DriverCarIdx: 0\n...\n");
+    IbtImage image = writer.image();
+    for (irsdk_varHeader &d : image.descriptors)
+        d.offset = 0;
+    image.descriptors[1].offset = 3; // the last byte of the fraction 0.5f: not zero, so on track
+    image.header.bufLen = 4;
+    image.records = QByteArray("\x00\x00\x00\x3f", 4).repeated(records);
+    const QByteArray bytes = image.bytes();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("overlapping.ibt"));
+    ASSERT_TRUE(IbtTest::writeFile(path, bytes));
+    QElapsedTimer timer;
+    timer.start();
+    expectEnd(importFile(path), {});
+    EXPECT_LT(timer.elapsed(), 60000);
 }
 
 } // namespace
