@@ -15,6 +15,9 @@ bool IbtFileReader::open(const QString &fileName)
     m_file = std::fopen(fileName.toLocal8Bit().constData(), "rb");
     if (!m_file)
         return false;
+    // Records are small; a large buffer reads the file in few calls.
+    m_buffer.resize(size_t(1) << 20);
+    std::setvbuf(m_file, m_buffer.data(), _IOFBF, m_buffer.size());
     // The size bounds every block; a file whose end cannot be found counts as empty.
     if (fseeko(m_file, 0, SEEK_END) == 0) {
         const off_t end = ftello(m_file);

@@ -48,6 +48,7 @@ private:
     bool read(void *buffer, qint64 length);
     template <typename T> bool readBlock(qint64 offset, qint64 count, std::vector<T> &block);
 
+    std::vector<char> m_buffer; // the stream's buffer; lives as long as the stream
     std::FILE *m_file = nullptr;
     qint64 m_size = 0;
     irsdk_header m_header {};
