@@ -59,11 +59,11 @@ void splitFields(const QString &line, QVector<QStringRef> &fields)
     }
 }
 
-// Every data row visits every channel slot and gives the lap a sample in every channel, also
-// when the row is short. In an export each row holds a field per column, so slots x rows stays
-// below the file's size; a wide name row over many short rows could make time and memory grow
-// with the square of the size. Rows past that work (plus a fixed margin) are left unread, as if
-// the file ended there.
+// Every data row visits every column and channel slot and gives the lap a sample in every
+// channel, also when the row is short. In an export each row holds a field per column, so
+// columns x rows stays below the file's size; a wide name row over many short rows could make
+// time and memory grow with the square of the size. Rows past that work (twice the file's size
+// plus a fixed margin) are left unread, as if the file ended there.
 const qint64 kSlotMargin = qint64(1) << 24;
 
 } // namespace
@@ -83,7 +83,7 @@ QVector<QSharedPointer<Lap>> TextLogReader::importLaps(const QString &fileName)
     QFile file(fileName);
     if (QFile::exists(fileName) && file.open(QIODevice::ReadOnly)) {
         readSideFile(fileName);
-        m_slotBudget = file.size() + kSlotMargin;
+        m_slotBudget = 2 * file.size() + kSlotMargin;
         QTextStream stream(&file);
         startStint();
         lap.setSessionId(QUuid::createUuid());
@@ -207,7 +207,8 @@ void TextLogReader::processRow(QString &line)
     const qint64 count = m_dataLines++;
     if (decimate360 && count % 6 != 0)
         return;
-    m_slotBudget -= m_slots.size();
+    // The slots share the columns among them: a row visits each column once, plus each slot.
+    m_slotBudget -= m_names.size() + m_slots.size();
     if (m_slotBudget < 0)
         return;
 

@@ -89,7 +89,7 @@ private:
     QVector<ChannelSlot> m_slots;
     int m_lapDistSlot = -1;
     qint64 m_dataLines = 0;
-    // Channel slots the data rows may still visit; the rows after it runs out are not read.
+    // Columns and slots the data rows may still visit; the rows after it runs out are not read.
     qint64 m_slotBudget = 0;
     QVector<QStringRef> m_fields;
 };

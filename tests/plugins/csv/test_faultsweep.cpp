@@ -5,6 +5,7 @@
 #include "plugins/csv/textlogreader.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -117,33 +118,40 @@ TEST_F(CsvFaultSweep, EveryCutOfTheSideFile)
     }
 }
 
-// A name row of many columns over many one-field rows: every row gives the lap a sample in
-// every channel, so reading every row would cost columns x rows, the square of the file's size.
-// The work (and the samples kept) must stay linear in the file's size.
+// A name row of many columns over many one-field rows: every row visits every column and gives
+// the lap a sample in every channel, so reading every row would cost columns x rows, the square
+// of the file's size. The work (and the samples kept) must stay linear in the file's size, also
+// when all the columns share one name.
 TEST_F(CsvFaultSweep, WideNamesOverShortRowsStayLinear)
 {
     const int columns = 8000;
     const int rows = 8000;
-    QStringList names;
-    QStringList units;
-    QStringList first;
-    for (int c = 0; c < columns; ++c) {
-        names << QStringLiteral("C%1").arg(c);
-        units << QStringLiteral("u");
-        first << QStringLiteral("1");
-    }
-    QByteArray bytes = "Venue,Test Circuit\n\n\n" + names.join(',').toUtf8() + "\n"
-            + units.join(',').toUtf8() + "\n\n" + first.join(',').toUtf8() + "\n";
-    bytes += QByteArray("1\n").repeated(rows);
-    ASSERT_TRUE(CsvTest::writeFile(csvPath, bytes));
+    for (const bool shared : { false, true }) {
+        SCOPED_TRACE(shared ? "one name for all columns" : "a name per column");
+        QStringList names;
+        QStringList units;
+        QStringList first;
+        for (int c = 0; c < columns; ++c) {
+            names << (shared ? QStringLiteral("C") : QStringLiteral("C%1").arg(c));
+            units << QStringLiteral("u");
+            first << QStringLiteral("1");
+        }
+        QByteArray bytes = "Venue,Test Circuit\n\n\n" + names.join(',').toUtf8() + "\n"
+                + units.join(',').toUtf8() + "\n\n" + first.join(',').toUtf8() + "\n";
+        bytes += QByteArray("1\n").repeated(shared ? 400000 : rows);
+        ASSERT_TRUE(CsvTest::writeFile(csvPath, bytes));
 
-    const Outcome out = importFile(csvPath);
-    expectClosingMessage(out);
-    qint64 cells = 0;
-    for (const auto &lap : out.laps)
-        cells += qint64(lap->size()) * lap->recordedChannels.size();
-    EXPECT_GT(cells, 0);
-    EXPECT_LE(cells, bytes.size() + (qint64(1) << 24) + 2 * columns);
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome out = importFile(csvPath);
+        expectClosingMessage(out);
+        qint64 cells = 0;
+        for (const auto &lap : out.laps)
+            cells += qint64(lap->size()) * lap->recordedChannels.size();
+        EXPECT_GT(cells, 0);
+        EXPECT_LE(cells, 2 * bytes.size() + (qint64(1) << 24) + 2 * columns);
+        EXPECT_LT(timer.elapsed(), 60000);
+    }
 }
 
 } // namespace
