@@ -71,38 +71,37 @@ QVariant decoded(int type, const char *p)
 // Writes the number straight into a variant that already holds its type, as setValue() would
 // in place; a variant of another type (the lap cutter's own value under a file variable's name)
 // takes it through setValue().
-template <typename T> void store(Value &value, int metaType, T number, T QVariant::Private::Data::*member)
+// False when the variant held another type.
+template <typename T>
+bool store(Value &value, int metaType, T number, T QVariant::Private::Data::*member)
 {
     QVariant::Private &d = value.data_ptr();
     if (d.type == uint(metaType) && !d.is_shared) {
         d.data.*member = number;
         if (d.is_null)
             d.is_null = false;
-    } else {
-        value.setValue(number);
+        return true;
     }
+    value.setValue(number);
+    return false;
 }
 
-// The same value as decoded(), written into the entry's variant without a new one.
-void decodeInto(Value &value, int type, const char *p)
+// The same value as decoded(), written into the entry's variant without a new one; false
+// when the variant had to change its type.
+bool decodeInto(Value &value, int type, const char *p)
 {
     using Data = QVariant::Private::Data;
     switch (static_cast<IbtVarType>(type)) {
     case IbtVarType::Char:
-        store(value, QMetaType::Int, int(load<std::int8_t>(p)), &Data::i);
-        break;
+        return store(value, QMetaType::Int, int(load<std::int8_t>(p)), &Data::i);
     case IbtVarType::Bool:
-        store(value, QMetaType::Bool, *p != 0, &Data::b);
-        break;
+        return store(value, QMetaType::Bool, *p != 0, &Data::b);
     case IbtVarType::Float:
-        store(value, QMetaType::Float, load<float>(p), &Data::f);
-        break;
+        return store(value, QMetaType::Float, load<float>(p), &Data::f);
     case IbtVarType::Double:
-        store(value, QMetaType::Double, load<double>(p), &Data::d);
-        break;
+        return store(value, QMetaType::Double, load<double>(p), &Data::d);
     default:
-        store(value, QMetaType::Int, int(load<std::int32_t>(p)), &Data::i);
-        break;
+        return store(value, QMetaType::Int, int(load<std::int32_t>(p)), &Data::i);
     }
 }
 
@@ -198,8 +197,9 @@ bool RecordDecoder::overwrite(ValueMap &values, const char *record,
             it = values.erase(it);
         if (it == end)
             return false;
-        decodeInto(it.value(), f.type, record + f.offset);
-        if (f.cutterName)
+        // A variant of another type was written from outside (the lap cutter's flag under a
+        // file variable's name, say), and so may its unit: that entry gets its unit back.
+        if (!decodeInto(it.value(), f.type, record + f.offset) || f.cutterName)
             it.value().setUnit(units.at(f.valueVar));
         it = next(it);
     }

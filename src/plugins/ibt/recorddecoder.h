@@ -14,6 +14,9 @@
 // place, so a record costs no node allocation and no reference counting of names or units.
 // The plan is resolved again whenever the descriptor array, its length, the record length or
 // the name list changes; the descriptors are not changed in place while a file is read.
+// An entry's unit is written when the entry is made and whenever its variant comes back with
+// another type; a unit alone assigned to the sample from outside between two records is not
+// undone (nothing in the import writes one: the lap cutter's own value is handled as such).
 class RecordDecoder
 {
 public:
