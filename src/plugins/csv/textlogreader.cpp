@@ -44,19 +44,20 @@ bool onlyQuotes(const QString &line)
 }
 
 // Splits at every ',' (empty fields kept) into refs on the line, reusing the vector.
+// Fields are short, so a plain scan beats a search call per field.
 void splitFields(const QString &line, QVector<QStringRef> &fields)
 {
     fields.clear();
+    const QChar *text = line.constData();
+    const int size = line.size();
     int start = 0;
-    for (;;) {
-        const int comma = line.indexOf(QLatin1Char(','), start);
-        if (comma < 0) {
-            fields.append(line.midRef(start));
-            return;
+    for (int i = 0; i < size; ++i) {
+        if (text[i] == QLatin1Char(',')) {
+            fields.append(QStringRef(&line, start, i - start));
+            start = i + 1;
         }
-        fields.append(line.midRef(start, comma - start));
-        start = comma + 1;
     }
+    fields.append(QStringRef(&line, start, size - start));
 }
 
 // Every data row visits every column and channel slot and gives the lap a sample in every
