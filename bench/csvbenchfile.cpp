@@ -81,11 +81,11 @@ bool writeCsvBenchFile(const QString &path, const QVector<BenchVariable> &variab
     CsvTest::MotecCsvWriter writer(&file);
     BenchSession session(minutes);
     const QString duration = QString::number(session.records() / 60.0, 'f', 3);
-    writer.writeHeader("Format", { "MoTeC CSV File", "", "", "Workbook", "Bench" });
+    writer.writeHeader("Format", { "CSV File", "", "", "Workbook", "Bench" });
     writer.writeHeader("Venue", { "Bench Ring", "", "", "Worksheet", "Lap Analysis" });
     writer.writeHeader("Vehicle", { "Bench Car Evo", "", "", "Vehicle Desc", "" });
     writer.writeHeader("Driver", { "Bench Driver", "", "", "Engine ID", "" });
-    writer.writeHeader("Device", { "ADL", "", "", "Session", "Practice" });
+    writer.writeHeader("Device", { "Logger", "", "", "Session", "Practice" });
     writer.writeHeader("Comment", { "", "", "", "Origin Time", "0.000", "s" });
     writer.writeHeader("Log Date", { "01/04/2024", "", "", "Start Time", "0.000", "s" });
     writer.writeHeader("Log Time", { "12:00:00", "", "", "End Time", duration, "s" });
