@@ -6,7 +6,7 @@
 namespace {
 
 const double kPi = 3.14159265358979323846;
-const double kPitSpeed = 22.2;      // m/s, the pit lane limit
+const double kPitSpeed = 22.2; // m/s, the pit lane limit
 const double kStallFraction = 0.03; // the stall lies just past the line
 const double kPitExitFraction = 0.12;
 const double kPitEntryFraction = 0.95;
@@ -72,13 +72,12 @@ const BenchTick &BenchSession::next()
         t.inPitStall = false;
         // Faster on the straights, slower in the corners; the mean keeps the lap time.
         const double rate
-                = (1.0 + 0.3 * std::sin(2.0 * kPi * 3.0 * m_position)) / lapSeconds(t.lap);
+            = (1.0 + 0.3 * std::sin(2.0 * kPi * 3.0 * m_position)) / lapSeconds(t.lap);
         t.speed = rate * TrackMetres;
         m_position += rate * dt;
         if (m_position >= 1.0)
             crossLine();
-        if (m_lapsInStint >= kLapsPerStint && m_position >= kPitEntryFraction
-            && m_position < 0.99)
+        if (m_lapsInStint >= kLapsPerStint && m_position >= kPitEntryFraction && m_position < 0.99)
             m_phase = Phase::PitIn;
         break;
     }

@@ -14,7 +14,7 @@ struct BenchTick
     int lap = 0;
     int lapCompleted = 0;
     double lapDistPct = 0; // fraction 0 to 1
-    double lapDist = 0;    // metres
+    double lapDist = 0; // metres
     double lapCurrentLapTime = 0;
     double lapLastLapTime = -1;
     double speed = 0; // m/s
@@ -37,7 +37,13 @@ public:
     const BenchTick &next();
 
 private:
-    enum class Phase { Stall, PitOut, Track, PitIn };
+    enum class Phase
+    {
+        Stall,
+        PitOut,
+        Track,
+        PitIn
+    };
 
     void crossLine();
     double lapSeconds(int lap) const;
@@ -45,13 +51,13 @@ private:
     int m_records;
     int m_index = 0;
     Phase m_phase = Phase::Stall;
-    double m_phaseLeft = 0;    // seconds left in the stall
+    double m_phaseLeft = 0; // seconds left in the stall
     int m_lapsInStint = 0;
-    double m_lapStart = 0;     // session time of the last line crossing
-    int m_timerOverrun = 0;    // records the lap timer still runs on past the line
+    double m_lapStart = 0; // session time of the last line crossing
+    int m_timerOverrun = 0; // records the lap timer still runs on past the line
     double m_previousTimer = 0;
     int m_negativeRecords = 0; // records that still read a fraction just below 0
-    double m_position = 0;     // true fraction along the lap
+    double m_position = 0; // true fraction along the lap
     bool m_outLap = true;
     std::uint32_t m_random = 12345;
     BenchTick m_tick;

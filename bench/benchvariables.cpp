@@ -31,7 +31,7 @@ QVector<BenchVariable> benchVariables(const QString &path, QString *origin)
                 irsdk_varHeader d;
                 std::memcpy(&d, block.constData() + i * sizeof d, sizeof d);
                 set.append({ fieldText(d.name, sizeof d.name), d.type, qBound(1, d.count, 64),
-                             fieldText(d.unit, sizeof d.unit) });
+                    fieldText(d.unit, sizeof d.unit) });
             }
             *origin = QStringLiteral("descriptors of ") + path;
             return set;
@@ -45,16 +45,26 @@ QVector<BenchVariable> standInVariables()
 {
     // The variables the import roads read, then anonymous ones up to the real counts.
     QVector<BenchVariable> set = {
-        { "SessionTime", 5, 1, "s" },     { "SessionTick", 2, 1, "" },
-        { "SessionNum", 2, 1, "" },       { "SessionState", 2, 1, "irsdk_SessionState" },
-        { "SessionFlags", 3, 1, "irsdk_Flags" }, { "IsOnTrack", 1, 1, "" },
-        { "PlayerCarInPitStall", 1, 1, "" }, { "OnPitRoad", 1, 1, "" },
-        { "Lap", 2, 1, "" },              { "LapCompleted", 2, 1, "" },
-        { "LapDist", 4, 1, "m" },         { "LapDistPct", 4, 1, "%" },
-        { "LapLastLapTime", 4, 1, "s" },  { "LapCurrentLapTime", 4, 1, "s" },
-        { "Speed", 4, 1, "m/s" },         { "FuelLevel", 4, 1, "l" },
-        { "EnergyBatteryToMGU_KLap", 4, 1, "J" }, { "EnergyMGU_KLapDeployPct", 4, 1, "%" },
-        { "SteeringWheelTorque_ST", 4, 6, "N*m" }, { "Lat", 5, 1, "deg" },
+        { "SessionTime", 5, 1, "s" },
+        { "SessionTick", 2, 1, "" },
+        { "SessionNum", 2, 1, "" },
+        { "SessionState", 2, 1, "irsdk_SessionState" },
+        { "SessionFlags", 3, 1, "irsdk_Flags" },
+        { "IsOnTrack", 1, 1, "" },
+        { "PlayerCarInPitStall", 1, 1, "" },
+        { "OnPitRoad", 1, 1, "" },
+        { "Lap", 2, 1, "" },
+        { "LapCompleted", 2, 1, "" },
+        { "LapDist", 4, 1, "m" },
+        { "LapDistPct", 4, 1, "%" },
+        { "LapLastLapTime", 4, 1, "s" },
+        { "LapCurrentLapTime", 4, 1, "s" },
+        { "Speed", 4, 1, "m/s" },
+        { "FuelLevel", 4, 1, "l" },
+        { "EnergyBatteryToMGU_KLap", 4, 1, "J" },
+        { "EnergyMGU_KLapDeployPct", 4, 1, "%" },
+        { "SteeringWheelTorque_ST", 4, 6, "N*m" },
+        { "Lat", 5, 1, "deg" },
         { "Lon", 5, 1, "deg" },
     };
     const int wanted[6] = { 0, 24, 53, 3, 191, 5 };
@@ -64,7 +74,7 @@ QVector<BenchVariable> standInVariables()
     for (int type = 1; type <= 5; ++type) {
         for (int k = have[type]; k < wanted[type]; ++k)
             set.append({ QStringLiteral("Channel%1_%2").arg(type).arg(k), type, 1,
-                         type == 4 ? QStringLiteral("m/s") : QString() });
+                type == 4 ? QStringLiteral("m/s") : QString() });
     }
     return set;
 }
@@ -116,19 +126,20 @@ QByteArray benchSessionDescription()
     t += "CameraInfo:\n Groups:\n";
     for (int g = 1; g <= 22; ++g) {
         t += " - GroupNum: " + QByteArray::number(g) + "\n   GroupName: Group "
-                + QByteArray::number(g) + "\n   Cameras:\n";
+            + QByteArray::number(g) + "\n   Cameras:\n";
         for (int c = 1; c <= 3; ++c)
             t += "   - CameraNum: " + QByteArray::number(c) + "\n     CameraName: Cam"
-                    + QByteArray::number(g) + "x" + QByteArray::number(c) + "\n";
+                + QByteArray::number(g) + "x" + QByteArray::number(c) + "\n";
     }
     t += "\nRadioInfo:\n SelectedRadioNum: 0\n Radios:\n - RadioNum: 0\n   HopCount: 2\n"
          "   NumFrequencies: 6\n   TunedToFrequencyNum: 0\n   ScanningIsOn: 1\n"
          "   Frequencies:\n";
     for (int f = 0; f < 6; ++f)
         t += "   - FrequencyNum: " + QByteArray::number(f) + "\n     FrequencyName: \"@CHAN"
-                + QByteArray::number(f) + "\"\n     Priority: 12\n     CarIdx: -1\n"
-                  "     EntryIdx: -1\n     ClubID: 0\n     CanScan: 1\n     CanSquawk: 1\n"
-                  "     Muted: 0\n     IsMutable: 1\n     IsDeletable: 0\n";
+            + QByteArray::number(f)
+            + "\"\n     Priority: 12\n     CarIdx: -1\n"
+              "     EntryIdx: -1\n     ClubID: 0\n     CanScan: 1\n     CanSquawk: 1\n"
+              "     Muted: 0\n     IsMutable: 1\n     IsDeletable: 0\n";
     t += "\nDriverInfo:\n DriverCarIdx: 0\n DriverUserID: 100001\n PaceCarIdx: -1\n"
          " DriverHeadPosX: 0.386\n DriverHeadPosY: 0.000\n DriverHeadPosZ: 0.341\n"
          " DriverCarIsElectric: 0\n DriverCarIdleRPM: 4000.000\n"
@@ -160,24 +171,26 @@ QByteArray benchSessionDescription()
          "   TeamIncidentCount: 0\n\n";
     t += "SplitTimeInfo:\n Sectors:\n";
     for (int s = 0; s < 3; ++s)
-        t += " - SectorNum: " + QByteArray::number(s) + "\n   SectorStartPct: "
-                + QByteArray::number(s * 0.3, 'f', 6) + "\n";
+        t += " - SectorNum: " + QByteArray::number(s)
+            + "\n   SectorStartPct: " + QByteArray::number(s * 0.3, 'f', 6) + "\n";
     t += "\nCarSetup:\n UpdateCount: 11\n TiresAero:\n  TireCompound:\n"
          "   TireCompound: Medium\n";
     const char *corners[4] = { "LeftFront", "LeftRear", "RightFront", "RightRear" };
     for (const char *corner : corners)
-        t += QByteArray("  ") + corner + "Tire:\n   StartingPressure: 165.5 kPa\n"
-                "   LastHotPressure: 24.1 psi\n   LastTempsOMI: 89C, 96C, 101C\n"
-                "   TreadRemaining: 99%, 98%, 98%\n";
+        t += QByteArray("  ") + corner
+            + "Tire:\n   StartingPressure: 165.5 kPa\n"
+              "   LastHotPressure: 24.1 psi\n   LastTempsOMI: 89C, 96C, 101C\n"
+              "   TreadRemaining: 99%, 98%, 98%\n";
     t += "  AeroCalculator:\n   FrontRhAtSpeed: 25.0 mm\n   RearRhAtSpeed: 70.0 mm\n"
          "   DownforceBalance: 44.50%\n   LD: 4.12\n Chassis:\n  Front:\n"
          "   FrontMasterCyl: 0.938 in\n   RearMasterCyl: 0.938 in\n   BrakePads: Medium friction\n"
          "   FrontWingAngle: 24.0 deg\n  Rear:\n   FuelLevel: 80.0 L\n   RearWingAngle: 9.5 deg\n";
     for (const char *corner : corners) {
-        t += QByteArray("  ") + corner + ":\n   CornerWeight: 1802 N\n   RideHeight: 52.0 mm\n"
-                "   SpringPerchOffset: 2.250 in\n   SpringRate: 1500 N/mm\n"
-                "   BumpStiffness: 10 clicks\n   ReboundStiffness: 10 clicks\n"
-                "   Camber: -3.0 deg\n   ToeIn: -0.5 mm\n";
+        t += QByteArray("  ") + corner
+            + ":\n   CornerWeight: 1802 N\n   RideHeight: 52.0 mm\n"
+              "   SpringPerchOffset: 2.250 in\n   SpringRate: 1500 N/mm\n"
+              "   BumpStiffness: 10 clicks\n   ReboundStiffness: 10 clicks\n"
+              "   Camber: -3.0 deg\n   ToeIn: -0.5 mm\n";
     }
     t += "  InCarDials:\n   DisplayPage: Race 1\n   BrakeBias: 56.0%\n   DiffEntry: 3\n"
          "   DiffMiddle: 4\n   DiffExit: 5\n   EngineBraking: 8\n   MguKDeployMode: Balanced\n";

@@ -47,7 +47,8 @@ ChildRun runInChild(const std::function<WorkResult()> &work)
     ChildRun theirs;
     size_t got = 0;
     while (got < sizeof theirs) {
-        const ssize_t n = read(fds[0], reinterpret_cast<char *>(&theirs) + got, sizeof theirs - got);
+        const ssize_t n
+            = read(fds[0], reinterpret_cast<char *>(&theirs) + got, sizeof theirs - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

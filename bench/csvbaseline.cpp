@@ -10,7 +10,9 @@ namespace {
 class CsvBaseline
 {
 public:
-    explicit CsvBaseline(std::int64_t rows) : m_rows(rows) { }
+    explicit CsvBaseline(std::int64_t rows)
+        : m_rows(rows)
+    { }
 
     void line(const char *begin, const char *end)
     {

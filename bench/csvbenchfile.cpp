@@ -10,9 +10,19 @@
 
 namespace {
 
-enum class Source {
-    Time, Lap, LapDistPct, CurrentLapTime, LastLapTime, Speed, LapDist, FuelLevel, OnPitRoad,
-    IsOnTrack, Synthetic
+enum class Source
+{
+    Time,
+    Lap,
+    LapDistPct,
+    CurrentLapTime,
+    LastLapTime,
+    Speed,
+    LapDist,
+    FuelLevel,
+    OnPitRoad,
+    IsOnTrack,
+    Synthetic
 };
 
 struct Column
@@ -28,17 +38,28 @@ struct Column
 double valueOf(const Column &c, const BenchTick &t)
 {
     switch (c.source) {
-    case Source::Time: return t.sessionTime;
-    case Source::Lap: return t.lap;
-    case Source::LapDistPct: return t.lapDistPct * 100.0;
-    case Source::CurrentLapTime: return t.lapCurrentLapTime;
-    case Source::LastLapTime: return t.lapLastLapTime;
-    case Source::Speed: return t.speed;
-    case Source::LapDist: return t.lapDist;
-    case Source::FuelLevel: return t.fuelLevel;
-    case Source::OnPitRoad: return t.onPitRoad;
-    case Source::IsOnTrack: return t.isOnTrack;
-    case Source::Synthetic: break;
+    case Source::Time:
+        return t.sessionTime;
+    case Source::Lap:
+        return t.lap;
+    case Source::LapDistPct:
+        return t.lapDistPct * 100.0;
+    case Source::CurrentLapTime:
+        return t.lapCurrentLapTime;
+    case Source::LastLapTime:
+        return t.lapLastLapTime;
+    case Source::Speed:
+        return t.speed;
+    case Source::LapDist:
+        return t.lapDist;
+    case Source::FuelLevel:
+        return t.fuelLevel;
+    case Source::OnPitRoad:
+        return t.onPitRoad;
+    case Source::IsOnTrack:
+        return t.isOnTrack;
+    case Source::Synthetic:
+        break;
     }
     return 50.0 + 40.0 * std::sin(c.phase + c.rate * t.sessionTime);
 }
@@ -58,22 +79,23 @@ QVector<Column> columnsFor(const QVector<BenchVariable> &variables, int wanted)
         { "Is On Track", "", Source::IsOnTrack, 0 },
     };
     static const char *const taken[] = { "sessiontime", "lap", "lapdistpct", "lapcurrentlaptime",
-                                         "laplastlaptime", "speed", "lapdist", "fuellevel" };
+        "laplastlaptime", "speed", "lapdist", "fuellevel" };
     for (int i = 0; i < variables.size() && columns.size() < wanted; ++i) {
         const BenchVariable &v = variables.at(i);
         bool used = v.type != 4 || v.count != 1;
         for (const char *name : taken)
             used = used || v.name.toLower() == QLatin1String(name);
         if (!used)
-            columns.append({ v.name, v.unit, Source::Synthetic, 3, i * 0.61, 0.05 + 0.013 * (i % 37) });
+            columns.append(
+                { v.name, v.unit, Source::Synthetic, 3, i * 0.61, 0.05 + 0.013 * (i % 37) });
     }
     return columns;
 }
 
 } // namespace
 
-bool writeCsvBenchFile(const QString &path, const QVector<BenchVariable> &variables,
-                       double minutes, int channels, qint64 *rows)
+bool writeCsvBenchFile(const QString &path, const QVector<BenchVariable> &variables, double minutes,
+    int channels, qint64 *rows)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

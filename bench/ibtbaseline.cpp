@@ -15,8 +15,7 @@ struct Plan
     std::vector<double> *out;
 };
 
-template<typename T>
-T load(const char *p)
+template <typename T> T load(const char *p)
 {
     T value;
     std::memcpy(&value, p, sizeof value);
@@ -48,7 +47,7 @@ BaselineResult ibtBaseline(const QString &path)
     std::fseek(f, 0, SEEK_END);
     const long size = std::ftell(f);
     const std::int64_t records
-            = descriptors.empty() ? 0 : (size - header.varBuf[0].bufOffset) / header.bufLen;
+        = descriptors.empty() ? 0 : (size - header.varBuf[0].bufOffset) / header.bufLen;
 
     std::vector<std::vector<double>> columns(descriptors.size());
     std::vector<Plan> plans;
@@ -73,12 +72,27 @@ BaselineResult ibtBaseline(const QString &path)
                 const char *e = record + p.offset;
                 for (int k = 0; k < p.count; ++k) {
                     switch (p.type) {
-                    case 0: p.out->push_back(load<std::int8_t>(e)); e += 1; break;
-                    case 1: p.out->push_back(*e != 0); e += 1; break;
+                    case 0:
+                        p.out->push_back(load<std::int8_t>(e));
+                        e += 1;
+                        break;
+                    case 1:
+                        p.out->push_back(*e != 0);
+                        e += 1;
+                        break;
                     case 2:
-                    case 3: p.out->push_back(load<std::int32_t>(e)); e += 4; break;
-                    case 4: p.out->push_back(load<float>(e)); e += 4; break;
-                    default: p.out->push_back(load<double>(e)); e += 8; break;
+                    case 3:
+                        p.out->push_back(load<std::int32_t>(e));
+                        e += 4;
+                        break;
+                    case 4:
+                        p.out->push_back(load<float>(e));
+                        e += 4;
+                        break;
+                    default:
+                        p.out->push_back(load<double>(e));
+                        e += 8;
+                        break;
                     }
                 }
             }

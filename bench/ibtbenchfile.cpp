@@ -13,10 +13,25 @@
 namespace {
 
 // What a variable's bytes come from: the session's own state, or a synthetic signal.
-enum class Source {
-    SessionTime, SessionTick, Zero, SessionState, IsOnTrack, InPitStall, OnPitRoad, Lap,
-    LapCompleted, LapDist, LapDistPct, LastLapTime, CurrentLapTime, Speed, FuelLevel,
-    LapEnergy, Synthetic
+enum class Source
+{
+    SessionTime,
+    SessionTick,
+    Zero,
+    SessionState,
+    IsOnTrack,
+    InPitStall,
+    OnPitRoad,
+    Lap,
+    LapCompleted,
+    LapDist,
+    LapDistPct,
+    LastLapTime,
+    CurrentLapTime,
+    Speed,
+    FuelLevel,
+    LapEnergy,
+    Synthetic
 };
 
 struct Slot
@@ -31,18 +46,31 @@ struct Slot
 
 Source sourceOf(const QString &lowerName)
 {
-    static const struct { const char *name; Source source; } known[] = {
-        { "sessiontime", Source::SessionTime }, { "sessiontick", Source::SessionTick },
-        { "sessionnum", Source::Zero },         { "sessionstate", Source::SessionState },
-        { "isontrack", Source::IsOnTrack },     { "isontrackcar", Source::IsOnTrack },
-        { "playercarinpitstall", Source::InPitStall }, { "onpitroad", Source::OnPitRoad },
-        { "lap", Source::Lap },                 { "lapcompleted", Source::LapCompleted },
-        { "lapdist", Source::LapDist },         { "lapdistpct", Source::LapDistPct },
-        { "laplastlaptime", Source::LastLapTime }, { "lapcurrentlaptime", Source::CurrentLapTime },
-        { "speed", Source::Speed },             { "fuellevel", Source::FuelLevel },
+    static const struct
+    {
+        const char *name;
+        Source source;
+    } known[] = {
+        { "sessiontime", Source::SessionTime },
+        { "sessiontick", Source::SessionTick },
+        { "sessionnum", Source::Zero },
+        { "sessionstate", Source::SessionState },
+        { "isontrack", Source::IsOnTrack },
+        { "isontrackcar", Source::IsOnTrack },
+        { "playercarinpitstall", Source::InPitStall },
+        { "onpitroad", Source::OnPitRoad },
+        { "lap", Source::Lap },
+        { "lapcompleted", Source::LapCompleted },
+        { "lapdist", Source::LapDist },
+        { "lapdistpct", Source::LapDistPct },
+        { "laplastlaptime", Source::LastLapTime },
+        { "lapcurrentlaptime", Source::CurrentLapTime },
+        { "speed", Source::Speed },
+        { "fuellevel", Source::FuelLevel },
         { "energybatterytomgu_klap", Source::LapEnergy },
         { "energymgu_klapdeploypct", Source::LapEnergy },
-        { "replayplayspeed", Source::Zero },    { "playercaridx", Source::Zero },
+        { "replayplayspeed", Source::Zero },
+        { "playercaridx", Source::Zero },
     };
     for (const auto &k : known) {
         if (lowerName == QLatin1String(k.name))
@@ -51,8 +79,7 @@ Source sourceOf(const QString &lowerName)
     return Source::Synthetic;
 }
 
-template<typename T>
-void put(char *record, int offset, T value)
+template <typename T> void put(char *record, int offset, T value)
 {
     std::memcpy(record + offset, &value, sizeof value);
 }
@@ -60,30 +87,51 @@ void put(char *record, int offset, T value)
 double valueOf(const Slot &slot, const BenchTick &t, int element)
 {
     switch (slot.source) {
-    case Source::SessionTime: return t.sessionTime;
-    case Source::SessionTick: return t.sessionTick;
-    case Source::Zero: return 0;
-    case Source::SessionState: return 4; // racing
-    case Source::IsOnTrack: return t.isOnTrack;
-    case Source::InPitStall: return t.inPitStall;
-    case Source::OnPitRoad: return t.onPitRoad;
-    case Source::Lap: return t.lap;
-    case Source::LapCompleted: return t.lapCompleted;
-    case Source::LapDist: return t.lapDist;
-    case Source::LapDistPct: return t.lapDistPct;
-    case Source::LastLapTime: return t.lapLastLapTime;
-    case Source::CurrentLapTime: return t.lapCurrentLapTime;
-    case Source::Speed: return t.speed;
-    case Source::FuelLevel: return t.fuelLevel;
-    case Source::LapEnergy: return t.lapCurrentLapTime * 1000.0;
-    case Source::Synthetic: break;
+    case Source::SessionTime:
+        return t.sessionTime;
+    case Source::SessionTick:
+        return t.sessionTick;
+    case Source::Zero:
+        return 0;
+    case Source::SessionState:
+        return 4; // racing
+    case Source::IsOnTrack:
+        return t.isOnTrack;
+    case Source::InPitStall:
+        return t.inPitStall;
+    case Source::OnPitRoad:
+        return t.onPitRoad;
+    case Source::Lap:
+        return t.lap;
+    case Source::LapCompleted:
+        return t.lapCompleted;
+    case Source::LapDist:
+        return t.lapDist;
+    case Source::LapDistPct:
+        return t.lapDistPct;
+    case Source::LastLapTime:
+        return t.lapLastLapTime;
+    case Source::CurrentLapTime:
+        return t.lapCurrentLapTime;
+    case Source::Speed:
+        return t.speed;
+    case Source::FuelLevel:
+        return t.fuelLevel;
+    case Source::LapEnergy:
+        return t.lapCurrentLapTime * 1000.0;
+    case Source::Synthetic:
+        break;
     }
     const double x = std::sin(slot.phase + slot.rate * t.sessionTime + element);
     switch (slot.type) {
-    case 1: return x > 0.2;
-    case 2: return std::floor(5.0 + 5.0 * x);
-    case 3: return double(std::int64_t(t.sessionTime) & 0xff);
-    default: return 50.0 + 40.0 * x;
+    case 1:
+        return x > 0.2;
+    case 2:
+        return std::floor(5.0 + 5.0 * x);
+    case 3:
+        return double(std::int64_t(t.sessionTime) & 0xff);
+    default:
+        return 50.0 + 40.0 * x;
     }
 }
 
@@ -94,18 +142,26 @@ void fill(char *record, const Slot &slot, const BenchTick &t)
         const int offset = slot.offset + e * IbtTest::IbtWriter::elementWidth(slot.type);
         switch (slot.type) {
         case 0:
-        case 1: put(record, offset, std::int8_t(v)); break;
-        case 4: put(record, offset, float(v)); break;
-        case 5: put(record, offset, v); break;
-        default: put(record, offset, std::int32_t(v)); break;
+        case 1:
+            put(record, offset, std::int8_t(v));
+            break;
+        case 4:
+            put(record, offset, float(v));
+            break;
+        case 5:
+            put(record, offset, v);
+            break;
+        default:
+            put(record, offset, std::int32_t(v));
+            break;
         }
     }
 }
 
 } // namespace
 
-bool writeIbtBenchFile(const QString &path, const QVector<BenchVariable> &variables,
-                       double minutes, qint64 *records)
+bool writeIbtBenchFile(
+    const QString &path, const QVector<BenchVariable> &variables, double minutes, qint64 *records)
 {
     IbtTest::IbtWriter writer;
     QVector<Slot> plan;

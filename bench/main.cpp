@@ -49,8 +49,9 @@ struct Row
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2]
-                                         : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+    return v.empty()   ? 0
+        : v.size() % 2 ? v[v.size() / 2]
+                       : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
 WorkResult importWork(PluginInterfaceImport *plugin, const QString &path, const QString &format)
@@ -107,7 +108,7 @@ void printTable(const std::vector<Row> &rows, int runs)
 {
     std::printf("Medians of %d runs; CPU and wall in seconds; ratio = import CPU / baseline CPU; "
                 "records/s from the import's CPU time; peak RSS of the import's own child.\n\n",
-                runs);
+        runs);
     std::printf("| length | road | input bytes | records | laps | import CPU | import wall | "
                 "baseline CPU | baseline wall | ratio | records/s | peak RSS MiB | "
                 "sample MiB | RSS limit MiB |\n");
@@ -116,11 +117,11 @@ void printTable(const std::vector<Row> &rows, int runs)
         const double sampleMiB = r.sampleBytes / 1048576.0;
         std::printf("| %g min | %s | %lld | %lld | %d | %.3f | %.3f | %.3f | %.3f | %.2fx | %.0f | "
                     "%.1f | %.1f | %.1f |%s\n",
-                    r.minutes, qPrintable(r.road), (long long)r.inputBytes, (long long)r.records,
-                    r.laps, r.importCpu, r.importWall, r.baseCpu, r.baseWall,
-                    r.baseCpu > 0 ? r.importCpu / r.baseCpu : 0.0,
-                    r.importCpu > 0 ? r.records / r.importCpu : 0.0, r.peakRssKiB / 1024.0,
-                    sampleMiB, 1.2 * sampleMiB + 64.0, r.ok ? "" : " FAILED");
+            r.minutes, qPrintable(r.road), (long long)r.inputBytes, (long long)r.records, r.laps,
+            r.importCpu, r.importWall, r.baseCpu, r.baseWall,
+            r.baseCpu > 0 ? r.importCpu / r.baseCpu : 0.0,
+            r.importCpu > 0 ? r.records / r.importCpu : 0.0, r.peakRssKiB / 1024.0, sampleMiB,
+            1.2 * sampleMiB + 64.0, r.ok ? "" : " FAILED");
     }
 }
 
@@ -142,7 +143,7 @@ void printGrowth(const std::vector<Row> &rows)
         const double a = shortest->records / shortest->importCpu;
         const double b = longest->records / longest->importCpu;
         std::printf("%s records/s at %g min: %.0f %% of that at %g min\n", road, longest->minutes,
-                    100.0 * b / a, shortest->minutes);
+            100.0 * b / a, shortest->minutes);
     }
 }
 
@@ -154,18 +155,19 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Import benchmark of both import roads"));
     parser.addHelpOption();
-    const QCommandLineOption minutesOpt("minutes", "Recording lengths, comma-separated.", "list",
-                                        "15,30,60");
+    const QCommandLineOption minutesOpt(
+        "minutes", "Recording lengths, comma-separated.", "list", "15,30,60");
     const QCommandLineOption runsOpt("runs", "Runs per measurement (median).", "n", "5");
-    const QCommandLineOption dirOpt("dir", "Folder for the generated files (default: temporary).",
-                                    "dir");
+    const QCommandLineOption dirOpt(
+        "dir", "Folder for the generated files (default: temporary).", "dir");
     const QCommandLineOption varsOpt("variables", "IBT file whose variable set is used.", "file",
-                                     QStringLiteral(LAPVANE_SHARED_DATA "/ibt/short-test-session.ibt"));
-    const QCommandLineOption pluginsOpt("plugins", "Folder of the plug-in files.", "dir",
-                                        QStringLiteral(LAPVANE_PLUGIN_DIR));
+        QStringLiteral(LAPVANE_SHARED_DATA "/ibt/short-test-session.ibt"));
+    const QCommandLineOption pluginsOpt(
+        "plugins", "Folder of the plug-in files.", "dir", QStringLiteral(LAPVANE_PLUGIN_DIR));
     const QCommandLineOption channelsOpt("channels", "Channels of the CSV export.", "n", "100");
-    const QCommandLineOption smokeOpt("smoke", "One run on a 2-minute recording; fails on a "
-                                               "run that yields no laps or a short baseline.");
+    const QCommandLineOption smokeOpt("smoke",
+        "One run on a 2-minute recording; fails on a "
+        "run that yields no laps or a short baseline.");
     parser.addOptions({ minutesOpt, runsOpt, dirOpt, varsOpt, pluginsOpt, channelsOpt, smokeOpt });
     parser.process(app);
 
@@ -181,11 +183,13 @@ int main(int argc, char **argv)
     PluginHost csvHost(parser.value(pluginsOpt) + "/libtextlog.so");
     if (!ibtHost.load() || !csvHost.load()) {
         std::fprintf(stderr, "cannot load the plug-ins: %s %s\n", qPrintable(ibtHost.errorString()),
-                     qPrintable(csvHost.errorString()));
+            qPrintable(csvHost.errorString()));
         return 2;
     }
-    const Road ibt { "IBT", ibtHost.plugin(), ibtHost.plugin()->availableImportFormats().value(0), 3 };
-    const Road csv { "CSV", csvHost.plugin(), csvHost.plugin()->availableImportFormats().value(0), 6 };
+    const Road ibt { "IBT", ibtHost.plugin(), ibtHost.plugin()->availableImportFormats().value(0),
+        3 };
+    const Road csv { "CSV", csvHost.plugin(), csvHost.plugin()->availableImportFormats().value(0),
+        6 };
 
     QTemporaryDir temp;
     const QString dir = parser.isSet(dirOpt) ? parser.value(dirOpt) : temp.path();
@@ -206,8 +210,8 @@ int main(int argc, char **argv)
             qint64 ibtRecords = 0, csvRows = 0;
             WorkResult r;
             r.ok = writeIbtBenchFile(ibtPath, variables, minutes, &ibtRecords)
-                    && writeCsvBenchFile(csvPath, variables, minutes, channels, &csvRows)
-                    && ibtRecords == csvRows;
+                && writeCsvBenchFile(csvPath, variables, minutes, channels, &csvRows)
+                && ibtRecords == csvRows;
             r.records = ibtRecords;
             return r;
         });

@@ -5,8 +5,8 @@
 namespace {
 
 // Powers of ten up to 1e15, all exact doubles.
-const double kPow10[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
-                          1e13, 1e14, 1e15 };
+const double kPow10[]
+    = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
 const int kMaxDigits = 15; // below 2^53, so the integer is exact
 
 } // namespace

@@ -46,8 +46,7 @@ int lastElementOffset(const irsdk_varHeader &d, int bufLen)
 {
     const int width = elementWidth(d.type);
     const std::int64_t count = d.type == int(IbtVarType::Char) ? 1 : d.count;
-    if (width == 0 || count < 1 || d.offset < 0
-        || d.offset + count * width > std::int64_t(bufLen))
+    if (width == 0 || count < 1 || d.offset < 0 || d.offset + count * width > std::int64_t(bufLen))
         return -1;
     return int(d.offset + (count - 1) * width);
 }
@@ -128,8 +127,8 @@ ValueMapIterator next(ValueMapIterator it)
 
 } // namespace
 
-void RecordDecoder::plan(const irsdk_header &header, const irsdk_varHeader *descriptors,
-                         const QVector<QString> &names)
+void RecordDecoder::plan(
+    const irsdk_header &header, const irsdk_varHeader *descriptors, const QVector<QString> &names)
 {
     const int numVars = qMax(header.numVars, 0);
     if (descriptors == m_descriptors && numVars == m_numVars && header.bufLen == m_bufLen
@@ -145,8 +144,8 @@ void RecordDecoder::plan(const irsdk_header &header, const irsdk_varHeader *desc
     const int count = qMin(numVars, names.size());
     QVector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&names](int a, int b) { return names.at(a) < names.at(b); });
+    std::stable_sort(
+        order.begin(), order.end(), [&names](int a, int b) { return names.at(a) < names.at(b); });
     for (const int i : qAsConst(order)) {
         const int offset = lastElementOffset(descriptors[i], header.bufLen);
         if (offset < 0)
@@ -159,14 +158,14 @@ void RecordDecoder::plan(const irsdk_header &header, const irsdk_varHeader *desc
             same.offset = offset;
         } else {
             m_fields.append({ i, i, descriptors[i].type, offset, names.at(i) == kCutterName,
-                              names.at(i).constData() });
+                names.at(i).constData() });
         }
     }
 }
 
 void RecordDecoder::fill(ValueMap &values, const irsdk_header &header,
-                         const irsdk_varHeader *descriptors, const char *record,
-                         const QVector<QString> &names, const QVector<QString> &units)
+    const irsdk_varHeader *descriptors, const char *record, const QVector<QString> &names,
+    const QVector<QString> &units)
 {
     plan(header, descriptors, names);
     if (values.isEmpty() && !m_spare.isEmpty() && m_spare.isDetached()) {
@@ -180,14 +179,14 @@ void RecordDecoder::fill(ValueMap &values, const irsdk_header &header,
     // name already present (a sample not emptied) is simply overwritten.
     for (const Field &f : qAsConst(m_fields))
         values.insert(values.constEnd(), names.at(f.keyVar),
-                      Value(decoded(f.type, record + f.offset), units.at(f.valueVar)));
+            Value(decoded(f.type, record + f.offset), units.at(f.valueVar)));
 }
 
 // Overwrites the values of the map the previous fill built. Entries added since (the
 // full-telemetry flag of the lap cutter) are dropped, as an emptied sample would not hold
 // them; false when an entry of the fill is missing, and the map must be built anew.
-bool RecordDecoder::overwrite(ValueMap &values, const char *record,
-                              const QVector<QString> &units) const
+bool RecordDecoder::overwrite(
+    ValueMap &values, const char *record, const QVector<QString> &units) const
 {
     // Detached (the caller checks), so neither begin() nor an erase moves the end.
     auto it = values.begin();

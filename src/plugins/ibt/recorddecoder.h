@@ -25,7 +25,7 @@ public:
     // Decodes the record into `values`: the last element of every decodable variable under
     // its name (of equal names the later descriptor wins), an existing entry overwritten.
     void fill(ValueMap &values, const irsdk_header &header, const irsdk_varHeader *descriptors,
-              const char *record, const QVector<QString> &names, const QVector<QString> &units);
+        const char *record, const QVector<QString> &names, const QVector<QString> &units);
     // At the tick start: keeps the map of the finished tick for the next fill and leaves
     // `values` empty.
     void recycle(ValueMap &values);
@@ -44,7 +44,7 @@ private:
     };
 
     void plan(const irsdk_header &header, const irsdk_varHeader *descriptors,
-              const QVector<QString> &names);
+        const QVector<QString> &names);
     bool overwrite(ValueMap &values, const char *record, const QVector<QString> &units) const;
 
     QVector<Field> m_fields;
