@@ -39,10 +39,10 @@ QSharedPointer<Channel> newChannel(int invalidCount, const Value &value)
 }
 
 // Names of a plug-in's samples usually share their string data with the channel keys made from
-// them, so equal data settles the comparison without looking at the characters.
+// them, so shared data settles the comparison without reading the strings at all.
 int compareNames(const QString &a, const QString &b)
 {
-    if (a.constData() == b.constData() && a.size() == b.size())
+    if (a.isSharedWith(b))
         return 0;
     return QString::compare(a, b, Qt::CaseSensitive);
 }

@@ -157,8 +157,8 @@ void RecordDecoder::plan(
             same.type = descriptors[i].type;
             same.offset = offset;
         } else {
-            m_fields.append({ i, i, descriptors[i].type, offset, names.at(i) == kCutterName,
-                names.at(i).constData() });
+            m_fields.append(
+                { i, i, descriptors[i].type, offset, names.at(i) == kCutterName, names.at(i) });
         }
     }
 }
@@ -192,7 +192,7 @@ bool RecordDecoder::overwrite(
     auto it = values.begin();
     const auto end = values.end();
     for (const Field &f : m_fields) {
-        while (it != end && it.key().constData() != f.key)
+        while (it != end && !it.key().isSharedWith(f.key))
             it = values.erase(it);
         if (it == end)
             return false;

@@ -40,7 +40,7 @@ private:
         int type;
         int offset; // of the last element within the record
         bool cutterName; // the lap cutter replaces this value after the record is decoded
-        const QChar *key; // the key's string data, shared by the entries the fill makes
+        QString key; // shares its data with the keys of the entries the fill makes
     };
 
     void plan(const irsdk_header &header, const irsdk_varHeader *descriptors,
