@@ -37,6 +37,12 @@ struct Row
 {
     double minutes = 0;
     QString road;
+    const Road *plugin = nullptr;
+    QString path;
+    struct
+    {
+        std::vector<double> importCpu, importWall, baseCpu, baseWall;
+    } runs;
     qint64 inputBytes = 0;
     qint64 records = 0;
     double importCpu = 0, importWall = 0, baseCpu = 0, baseWall = 0;
@@ -69,39 +75,35 @@ WorkResult importWork(PluginInterfaceImport *plugin, const QString &path, const 
     return r;
 }
 
-// Alternates baseline and import runs so drift in the machine's speed hits both alike.
-Row measure(const Road &road, const QString &path, qint64 records, double minutes, int runs)
+// One baseline run and one import run of the row's file, each in a child of its own.
+void measureOnce(Row &row)
 {
-    Row row;
-    row.minutes = minutes;
-    row.road = QString::fromLatin1(road.name);
-    row.inputBytes = QFileInfo(path).size();
-    row.records = records;
-    std::vector<double> ic, iw, bc, bw;
     const bool csv = row.road == QLatin1String("CSV");
-    for (int i = 0; i < runs; ++i) {
-        const ChildRun base = runInChild([&] {
-            const BaselineResult b = csv ? csvBaseline(path, records) : ibtBaseline(path);
-            WorkResult r;
-            r.records = b.records;
-            r.ok = b.records == records && b.values > 0;
-            return r;
-        });
-        const ChildRun imp = runInChild([&] { return importWork(road.plugin, path, road.format); });
-        row.ok = row.ok && base.ok && base.result.ok && imp.ok && imp.result.ok;
-        bc.push_back(base.cpuSeconds);
-        bw.push_back(base.wallSeconds);
-        ic.push_back(imp.cpuSeconds);
-        iw.push_back(imp.wallSeconds);
-        row.peakRssKiB = std::max(row.peakRssKiB, imp.peakRssKiB);
-        row.sampleBytes = imp.result.sampleBytes;
-        row.laps = imp.result.laps;
-    }
-    row.importCpu = median(ic);
-    row.importWall = median(iw);
-    row.baseCpu = median(bc);
-    row.baseWall = median(bw);
-    return row;
+    const ChildRun base = runInChild([&] {
+        const BaselineResult b = csv ? csvBaseline(row.path, row.records) : ibtBaseline(row.path);
+        WorkResult r;
+        r.records = b.records;
+        r.ok = b.records == row.records && b.values > 0;
+        return r;
+    });
+    const ChildRun imp
+        = runInChild([&] { return importWork(row.plugin->plugin, row.path, row.plugin->format); });
+    row.ok = row.ok && base.ok && base.result.ok && imp.ok && imp.result.ok;
+    row.runs.baseCpu.push_back(base.cpuSeconds);
+    row.runs.baseWall.push_back(base.wallSeconds);
+    row.runs.importCpu.push_back(imp.cpuSeconds);
+    row.runs.importWall.push_back(imp.wallSeconds);
+    row.peakRssKiB = std::max(row.peakRssKiB, imp.peakRssKiB);
+    row.sampleBytes = imp.result.sampleBytes;
+    row.laps = imp.result.laps;
+}
+
+void takeMedians(Row &row)
+{
+    row.importCpu = median(row.runs.importCpu);
+    row.importWall = median(row.runs.importWall);
+    row.baseCpu = median(row.runs.baseCpu);
+    row.baseWall = median(row.runs.baseWall);
 }
 
 void printTable(const std::vector<Row> &rows, int runs)
@@ -219,13 +221,27 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot write the files in %s\n", qPrintable(dir));
             return 2;
         }
-        const qint64 ibtRecords = written.result.records, csvRows = written.result.records;
-        rows.push_back(measure(ibt, ibtPath, ibtRecords, minutes, runs));
-        rows.push_back(measure(csv, csvPath, csvRows, minutes, runs));
-        if (!parser.isSet(dirOpt)) {
-            QFile::remove(ibtPath);
-            QFile::remove(csvPath);
+        for (const Road *road : { &ibt, &csv }) {
+            Row row;
+            row.minutes = minutes;
+            row.road = QString::fromLatin1(road->name);
+            row.plugin = road;
+            row.path = road == &ibt ? ibtPath : csvPath;
+            row.inputBytes = QFileInfo(row.path).size();
+            row.records = written.result.records;
+            rows.push_back(row);
         }
+    }
+    // Round by round over every file, baseline and import alternately, so drift in the
+    // machine's speed hits every length and both sides of a ratio alike.
+    for (int i = 0; i < runs; ++i) {
+        for (Row &row : rows)
+            measureOnce(row);
+    }
+    for (Row &row : rows) {
+        takeMedians(row);
+        if (!parser.isSet(dirOpt))
+            QFile::remove(row.path);
     }
     printTable(rows, runs);
     printGrowth(rows);
