@@ -70,18 +70,24 @@ QVariant decoded(int type, const char *p)
 // Writes the number straight into a variant that already holds its type, as setValue() would
 // in place; a variant of another type (the lap cutter's own value under a file variable's name)
 // takes it through setValue().
+// The rare path of store(): a variant of another type takes the number through setValue().
+template <typename T> Q_NEVER_INLINE void replace(Value &value, T number)
+{
+    value.setValue(number);
+}
+
 // False when the variant held another type.
 template <typename T>
-bool store(Value &value, int metaType, T number, T QVariant::Private::Data::*member)
+inline bool store(Value &value, uint metaType, T number, T QVariant::Private::Data::*member)
 {
     QVariant::Private &d = value.data_ptr();
-    if (d.type == uint(metaType) && !d.is_shared) {
+    if (Q_LIKELY(d.type == metaType && !d.is_shared)) {
         d.data.*member = number;
         if (d.is_null)
             d.is_null = false;
         return true;
     }
-    value.setValue(number);
+    replace(value, number);
     return false;
 }
 
