@@ -156,15 +156,15 @@ void RecordDecoder::plan(
         const int offset = lastElementOffset(descriptors[i], header.bufLen);
         if (offset < 0)
             continue;
-        if (!m_fields.isEmpty() && names.at(m_fields.last().keyVar) == names.at(i)) {
+        if (!m_fields.isEmpty() && m_fields.last().key == names.at(i)) {
             // A later descriptor of the same name: its value replaces, the key stays.
             Field &same = m_fields.last();
             same.valueVar = i;
-            same.type = descriptors[i].type;
+            same.type = quint8(descriptors[i].type);
             same.offset = offset;
         } else {
-            m_fields.append(
-                { i, i, descriptors[i].type, offset, names.at(i) == kCutterName, names.at(i) });
+            m_fields.append({ names.at(i), offset, i, quint8(descriptors[i].type),
+                names.at(i) == kCutterName });
         }
     }
 }
@@ -184,7 +184,7 @@ void RecordDecoder::fill(ValueMap &values, const irsdk_header &header,
     // In name order every insert lands at the map's end, where the hint makes it cheap; a
     // name already present (a sample not emptied) is simply overwritten.
     for (const Field &f : qAsConst(m_fields))
-        values.insert(values.constEnd(), names.at(f.keyVar),
+        values.insert(values.constEnd(), f.key,
             Value(decoded(f.type, record + f.offset), units.at(f.valueVar)));
 }
 

@@ -31,16 +31,16 @@ public:
     void recycle(ValueMap &values);
 
 private:
-    // One name of the sample: the descriptor its key came from and the one its value and
-    // unit come from (the same unless several descriptors share the name).
+    // One name of the sample: its key (from the first descriptor of the name) and the
+    // descriptor its value and unit come from (the last one, when several share the name).
+    // Kept small: the refill reads one per entry and record.
     struct Field
     {
-        int keyVar;
-        int valueVar;
-        int type;
-        int offset; // of the last element within the record
-        bool cutterName; // the lap cutter replaces this value after the record is decoded
         QString key; // shares its data with the keys of the entries the fill makes
+        int offset; // of the last element within the record
+        int valueVar;
+        quint8 type;
+        bool cutterName; // the lap cutter replaces this value after the record is decoded
     };
 
     void plan(const irsdk_header &header, const irsdk_varHeader *descriptors,
