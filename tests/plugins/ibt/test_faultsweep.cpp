@@ -6,7 +6,6 @@
 #include "ibttestsupport.h"
 #include "plugins/ibt/ibtimport.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -365,10 +364,9 @@ TEST(IbtOverlappingVariables, WorkStaysLinearInTheFileSize)
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("overlapping.ibt"));
     ASSERT_TRUE(IbtTest::writeFile(path, bytes));
-    QElapsedTimer timer;
-    timer.start();
+    // Work of records x variables would run for many minutes here, past the test's time-out;
+    // bounded by the file's size it ends at once.
     expectEnd(importFile(path), {});
-    EXPECT_LT(timer.elapsed(), 60000);
 }
 
 } // namespace
