@@ -5,7 +5,6 @@
 #include "plugins/csv/textlogreader.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -120,37 +119,44 @@ TEST_F(CsvFaultSweep, EveryCutOfTheSideFile)
 
 // A name row of many columns over many one-field rows: every row visits every column and gives
 // the lap a sample in every channel, so reading every row would cost columns x rows, the square
-// of the file's size. The work (and the samples kept) must stay linear in the file's size, also
-// when all the columns share one name.
+// of the file's size: memory past any machine with a name per column, and many minutes (past
+// the test's time-out) when all the columns share one name. Bounded by the file's size, the
+// work and the samples kept stay linear in it.
 TEST_F(CsvFaultSweep, WideNamesOverShortRowsStayLinear)
 {
-    const int columns = 8000;
-    const int rows = 8000;
-    for (const bool shared : { false, true }) {
-        SCOPED_TRACE(shared ? "one name for all columns" : "a name per column");
+    struct Case
+    {
+        const char *what;
+        bool shared;
+        int columns;
+        int rows;
+    };
+    const Case cases[] = {
+        { "a name per column", false, 8000, 8000 },
+        { "one name for all columns", true, 100000, 4000000 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         QStringList names;
         QStringList units;
         QStringList first;
-        for (int c = 0; c < columns; ++c) {
-            names << (shared ? QStringLiteral("C") : QStringLiteral("C%1").arg(c));
+        for (int k = 0; k < c.columns; ++k) {
+            names << (c.shared ? QStringLiteral("C") : QStringLiteral("C%1").arg(k));
             units << QStringLiteral("u");
             first << QStringLiteral("1");
         }
         QByteArray bytes = "Venue,Test Circuit\n\n\n" + names.join(',').toUtf8() + "\n"
                 + units.join(',').toUtf8() + "\n\n" + first.join(',').toUtf8() + "\n";
-        bytes += QByteArray("1\n").repeated(shared ? 400000 : rows);
+        bytes += QByteArray("1\n").repeated(c.rows);
         ASSERT_TRUE(CsvTest::writeFile(csvPath, bytes));
 
-        QElapsedTimer timer;
-        timer.start();
         const Outcome out = importFile(csvPath);
         expectClosingMessage(out);
         qint64 cells = 0;
         for (const auto &lap : out.laps)
             cells += qint64(lap->size()) * lap->recordedChannels.size();
         EXPECT_GT(cells, 0);
-        EXPECT_LE(cells, 2 * bytes.size() + (qint64(1) << 24) + 2 * columns);
-        EXPECT_LT(timer.elapsed(), 60000);
+        EXPECT_LE(cells, 2 * bytes.size() + (qint64(1) << 24) + 2 * c.columns);
     }
 }
 
