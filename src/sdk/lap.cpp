@@ -1,4 +1,5 @@
 #include "sdk/lap.h"
+#include "sdk/mapstep.h"
 
 namespace Lapvane {
 namespace SDK {
@@ -47,35 +48,14 @@ int compareNames(const QString &a, const QString &b)
     return QString::compare(a, b, Qt::CaseSensitive);
 }
 
-// The entry after `it`, found inline: the map's own step is a call into the library, and the
-// walk makes two per channel and record. A map iterator is a single node pointer.
-template <typename Iterator, typename Node> Iterator nextEntry(Iterator it)
-{
-    static_assert(sizeof(Iterator) == sizeof(Node *), "a map iterator is one node pointer");
-    const QMapNodeBase *n = *reinterpret_cast<Node *const *>(&it);
-    if (n->right) {
-        n = n->right;
-        while (n->left)
-            n = n->left;
-    } else {
-        const QMapNodeBase *up = n->parent();
-        while (up && n == up->right) {
-            n = up;
-            up = n->parent();
-        }
-        n = up;
-    }
-    return Iterator(static_cast<Node *>(const_cast<QMapNodeBase *>(n)));
-}
-
 Lap::ChannelMap::iterator nextEntry(Lap::ChannelMap::iterator it)
 {
-    return nextEntry<Lap::ChannelMap::iterator, QMapNode<QString, QSharedPointer<Channel>>>(it);
+    return nextMapEntry<QString, QSharedPointer<Channel>>(it);
 }
 
 QMap<QString, Value>::const_iterator nextEntry(QMap<QString, Value>::const_iterator it)
 {
-    return nextEntry<QMap<QString, Value>::const_iterator, const QMapNode<QString, Value>>(it);
+    return nextMapEntry<QString, Value>(it);
 }
 
 } // namespace

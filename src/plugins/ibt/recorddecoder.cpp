@@ -1,5 +1,7 @@
 #include "recorddecoder.h"
 
+#include "sdk/mapstep.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -110,25 +112,9 @@ bool decodeInto(Value &value, int type, const char *p)
     }
 }
 
-// The entry after `it`, found inline: the map's own step is a call into the library, made
-// hundreds of times per record. An iterator is a node pointer and nothing else.
 ValueMapIterator next(ValueMapIterator it)
 {
-    using Node = QMapNode<QString, Value>;
-    const QMapNodeBase *n = *reinterpret_cast<Node *const *>(&it);
-    if (n->right) {
-        n = n->right;
-        while (n->left)
-            n = n->left;
-    } else {
-        const QMapNodeBase *up = n->parent();
-        while (up && n == up->right) {
-            n = up;
-            up = n->parent();
-        }
-        n = up;
-    }
-    return ValueMapIterator(static_cast<Node *>(const_cast<QMapNodeBase *>(n)));
+    return Lapvane::SDK::nextMapEntry<QString, Value>(it);
 }
 
 } // namespace
