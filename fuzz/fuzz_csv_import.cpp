@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     static const QString csvPath = FuzzSupport::scratchPath("input.csv");
     static const QString ldxPath = FuzzSupport::scratchPath("input.ldx");
-    static const QByteArray ldx = CsvTest::ldxDetails(
-        { { QStringLiteral("Event"), QStringLiteral("Race") },
-          { QStringLiteral("Session"), QStringLiteral("Race") } });
+    static const QByteArray ldx
+        = CsvTest::ldxDetails({ { QStringLiteral("Event"), QStringLiteral("Race") },
+            { QStringLiteral("Session"), QStringLiteral("Race") } });
     if (data[0] & 1)
         FuzzSupport::writeFile(ldxPath, ldx);
     else

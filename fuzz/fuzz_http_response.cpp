@@ -28,11 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)response.contentLength();
     try {
         (void)response.textBody(body);
-    } catch (const UpdateFailure &) {
-    }
+    } catch (const UpdateFailure &) { }
     try {
         (void)convertToUtf8(body, response.charset());
-    } catch (const UpdateFailure &) {
-    }
+    } catch (const UpdateFailure &) { }
     return 0;
 }

@@ -23,21 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     try {
         (void)parseOptions(arguments);
-    } catch (const UpdateFailure &) {
-    }
+    } catch (const UpdateFailure &) { }
 
     try {
         const std::string name = downloadFileName(input);
         // What is handed on as a file name is one component, whatever the escapes said.
         if (!isSinglePathComponent(name))
             std::abort();
-    } catch (const UpdateFailure &) {
-    }
+    } catch (const UpdateFailure &) { }
     try {
         if (percentDecoded(input).size() > input.size())
             std::abort();
-    } catch (const UpdateFailure &) {
-    }
+    } catch (const UpdateFailure &) { }
     (void)normalizedPath(input);
     return 0;
 }

@@ -23,15 +23,16 @@ void seed(const char *target, const char *name, const QByteArray &bytes)
     const QString dir = g_root + QLatin1Char('/') + QLatin1String(target);
     QDir().mkpath(dir);
     QFile file(dir + QLatin1Char('/') + QLatin1String(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "cannot write seed %s/%s\n", target, name);
         ++g_failures;
     }
 }
 
 // A session description with every block the reader looks at; the player's car is `carIdx`.
-QByteArray sessionText(const QByteArray &simMode, const QByteArray &carIdx,
-                       const QByteArray &lineEnd = "\n")
+QByteArray sessionText(
+    const QByteArray &simMode, const QByteArray &carIdx, const QByteArray &lineEnd = "\n")
 {
     const QList<QByteArray> lines = {
         "---",
@@ -98,7 +99,8 @@ QByteArray recording(const QByteArray &simMode, int laps, int perLap)
     const int sessionTime = w.addVariable("SessionTime", int(IbtVarType::Double), 1, "s");
     const int sessionTick = w.addVariable("SessionTick", int(IbtVarType::Int));
     const int sessionNum = w.addVariable("SessionNum", int(IbtVarType::Int));
-    const int sessionState = w.addVariable("SessionState", int(IbtVarType::Int), 1, "irsdk_SessionState");
+    const int sessionState
+        = w.addVariable("SessionState", int(IbtVarType::Int), 1, "irsdk_SessionState");
     const int lap = w.addVariable("Lap", int(IbtVarType::Int));
     const int lapCompleted = w.addVariable("LapCompleted", int(IbtVarType::Int));
     const int lapDistPct = w.addVariable("LapDistPct", int(IbtVarType::Float), 1, "%");
@@ -176,7 +178,7 @@ void sessionSeeds()
     seed("session_info", "full", sessionText("full", "0"));
     seed("session_info", "replay-crlf", sessionText("replay", "1", "\r\n"));
     seed("session_info", "small",
-         "---\nDriverInfo:\n DriverCarIdx: 63\n Drivers:\n - CarIdx: 63\n   UserName: Z\n...\n");
+        "---\nDriverInfo:\n DriverCarIdx: 63\n Drivers:\n - CarIdx: 63\n   UserName: Z\n...\n");
 }
 
 void csvSeeds()
@@ -191,26 +193,27 @@ void csvSeeds()
     spec.rowsPerLap = 24;
     spec.laps = 2;
     spec.extraChannels = 2;
-    seed("csv_import", "plain-360", QByteArray(1, '\0') + CsvTest::sessionBytes(spec, { false, false }));
+    seed("csv_import", "plain-360",
+        QByteArray(1, '\0') + CsvTest::sessionBytes(spec, { false, false }));
 }
 
 void ldxSeeds()
 {
     seed("ldx_sidefile", "details",
-         CsvTest::ldxDetails({ { QStringLiteral("Event"), QStringLiteral("Test") },
-                               { QStringLiteral("Session"), QStringLiteral("Practice") },
-                               { QStringLiteral("Venue"), QStringLiteral("Test Circuit") } }));
+        CsvTest::ldxDetails({ { QStringLiteral("Event"), QStringLiteral("Test") },
+            { QStringLiteral("Session"), QStringLiteral("Practice") },
+            { QStringLiteral("Venue"), QStringLiteral("Test Circuit") } }));
     seed("ldx_sidefile", "event-by-id",
-         "<?xml version=\"1.0\"?><LDXFile><Layers><Details>"
-         "<String Id=\"Qualify\" Value=\"Event\"/><String Id=\"Race\" Value=\"Session\"/>"
-         "</Details></Layers></LDXFile>");
+        "<?xml version=\"1.0\"?><LDXFile><Layers><Details>"
+        "<String Id=\"Qualify\" Value=\"Event\"/><String Id=\"Race\" Value=\"Session\"/>"
+        "</Details></Layers></LDXFile>");
     seed("ldx_sidefile", "markers",
-         "<?xml version=\"1.0\"?>\n<LDXFile Version=\"1.6\">\n <Layers>\n  <Layer>\n"
-         "   <MarkerBlock>\n    <MarkerGroup Name=\"Beacons\" Index=\"3\">\n"
-         "     <Marker Version=\"100\" ClassName=\"BCN\" Name=\"Manual.1\" Flags=\"77\" "
-         "Time=\"80.5e+06\"/>\n    </MarkerGroup>\n   </MarkerBlock>\n  </Layer>\n"
-         "  <Details>\n   <String Id=\"Session\" Value=\"Warmup\"/>\n  </Details>\n"
-         " </Layers>\n</LDXFile>\n");
+        "<?xml version=\"1.0\"?>\n<LDXFile Version=\"1.6\">\n <Layers>\n  <Layer>\n"
+        "   <MarkerBlock>\n    <MarkerGroup Name=\"Beacons\" Index=\"3\">\n"
+        "     <Marker Version=\"100\" ClassName=\"BCN\" Name=\"Manual.1\" Flags=\"77\" "
+        "Time=\"80.5e+06\"/>\n    </MarkerGroup>\n   </MarkerBlock>\n  </Layer>\n"
+        "  <Details>\n   <String Id=\"Session\" Value=\"Warmup\"/>\n  </Details>\n"
+        " </Layers>\n</LDXFile>\n");
 }
 
 // Command-line arguments as the fuzz target takes them: joined by NUL.
@@ -225,12 +228,12 @@ QByteArray arguments(std::initializer_list<const char *> list)
 void updaterSeeds()
 {
     seed("version_json", "remote",
-         "{\"major\": 1, \"minor\": 2, \"micro\": 3, \"platforms\": "
-         "{\"mac\": \"download/mac/Lapvane%201.2.3.dmg\", \"win\": \"download/win/setup.exe\"}}");
+        "{\"major\": 1, \"minor\": 2, \"micro\": 3, \"platforms\": "
+        "{\"mac\": \"download/mac/Lapvane%201.2.3.dmg\", \"win\": \"download/win/setup.exe\"}}");
     seed("version_json", "local", "{\"major\":0,\"minor\":9,\"micro\":12,\"platforms\":{}}\n");
     seed("version_json", "edges",
-         "{\"major\": 2147483647, \"minor\": -2147483648, \"micro\": 0.0, \"platforms\": "
-         "{\"mac\": null, \"x\": [1, {\"y\": \"\\u00e9\\ud83d\\ude00\"}]}}");
+        "{\"major\": 2147483647, \"minor\": -2147483648, \"micro\": 0.0, \"platforms\": "
+        "{\"mac\": null, \"x\": [1, {\"y\": \"\\u00e9\\ud83d\\ude00\"}]}}");
 
     seed("updater_args", "check", arguments({ "--mode=check", "-f", "--no-cleanup" }));
     seed("updater_args", "short", arguments({ "-m", "update", "-t=/tmp/x", "--", "--help" }));
@@ -238,13 +241,14 @@ void updaterSeeds()
     seed("updater_args", "escapes", "a/b/%2e%2E%2F%00%zz");
 
     seed("http_response", "ok-latin1",
-         "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=ISO-8859-1\r\n"
-         "Content-Length: 12\r\n\r\n{\"a\":\"\xe9\"}");
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=ISO-8859-1\r\n"
+        "Content-Length: 12\r\n\r\n{\"a\":\"\xe9\"}");
     seed("http_response", "redirect-utf16",
-         QByteArray("HTTP/1.1 301 Moved Permanently\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n"
-                    "HTTP/2 200\r\ncontent-type: text/plain;Charset=UTF-16LE\r\n\r\n")
-                 + QByteArray("{\0}\0", 4));
-    seed("http_response", "error", "HTTP/1.0 500 Internal Server Error\nContent-Type: text/html; charset=UTF-8\n\n<p>x</p>");
+        QByteArray("HTTP/1.1 301 Moved Permanently\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n"
+                   "HTTP/2 200\r\ncontent-type: text/plain;Charset=UTF-16LE\r\n\r\n")
+            + QByteArray("{\0}\0", 4));
+    seed("http_response", "error",
+        "HTTP/1.0 500 Internal Server Error\nContent-Type: text/html; charset=UTF-8\n\n<p>x</p>");
 }
 
 } // namespace

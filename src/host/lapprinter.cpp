@@ -19,24 +19,31 @@ QString timeText(const QTime &time)
 QString typeText(Lapvane::SDK::LapType type)
 {
     switch (type) {
-    case Lapvane::SDK::LapType::OutLap: return QStringLiteral("out");
-    case Lapvane::SDK::LapType::FlyingLap: return QStringLiteral("flying");
-    default: return QStringLiteral("-");
+    case Lapvane::SDK::LapType::OutLap:
+        return QStringLiteral("out");
+    case Lapvane::SDK::LapType::FlyingLap:
+        return QStringLiteral("flying");
+    default:
+        return QStringLiteral("-");
     }
 }
 
 QJsonValue jsonOf(const QVariant &value)
 {
     switch (value.userType()) {
-    case QMetaType::Bool: return value.toBool();
+    case QMetaType::Bool:
+        return value.toBool();
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-    case QMetaType::Float: return value.toDouble();
-    case QMetaType::QTime: return value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
-    default: return value.isValid() ? QJsonValue(value.toString()) : QJsonValue();
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+    default:
+        return value.isValid() ? QJsonValue(value.toString()) : QJsonValue();
     }
 }
 
@@ -45,7 +52,7 @@ QJsonObject valuesJson(const Lapvane::SDK::DynamicData &data)
     QJsonObject object;
     for (auto it = data.values.constBegin(); it != data.values.constEnd(); ++it)
         object.insert(it.key(),
-                      QJsonObject { { "value", jsonOf(it.value()) }, { "unit", it.value().unit() } });
+            QJsonObject { { "value", jsonOf(it.value()) }, { "unit", it.value().unit() } });
     return object;
 }
 
@@ -54,7 +61,7 @@ QJsonObject channelsJson(const Lap::ChannelMap &channels, bool withSamples)
     QJsonObject object;
     for (auto it = channels.constBegin(); it != channels.constEnd(); ++it) {
         QJsonObject channel { { "unit", it.value()->unit() },
-                              { "length", it.value()->samples.size() } };
+            { "length", it.value()->samples.size() } };
         if (withSamples) {
             QJsonArray samples;
             for (double sample : it.value()->samples)
@@ -115,8 +122,7 @@ QByteArray lapTable(const LapList &laps)
             << lap.stintInSession() << '\t' << typeText(lap.lapType()) << '\t'
             << (lap.isCompleted() ? "yes" : "no") << '\t' << timeText(lap.lapTime()) << '\t'
             << lap.size() << '\t' << lap.recordedChannels.size() << '\t' << int(lap.session())
-            << '\t' << lap.trackName() << '\t' << lap.carName() << '\t' << lap.driverName()
-            << '\n';
+            << '\t' << lap.trackName() << '\t' << lap.carName() << '\t' << lap.driverName() << '\n';
     }
     out << laps.size() << " laps\n";
     out.flush();

@@ -10,11 +10,11 @@
 
 namespace {
 
-const char usage[] =
-        "usage: lapvane-import [--json] [--samples] [--format TEXT] PLUGIN-FILE DATA-FILE\n"
-        "  --json         print every lap's header, values and channels as JSON\n"
-        "  --samples      with --json, also print every channel's samples\n"
-        "  --format TEXT  import format (default: the plug-in's first import format)\n";
+const char usage[]
+    = "usage: lapvane-import [--json] [--samples] [--format TEXT] PLUGIN-FILE DATA-FILE\n"
+      "  --json         print every lap's header, values and channels as JSON\n"
+      "  --samples      with --json, also print every channel's samples\n"
+      "  --format TEXT  import format (default: the plug-in's first import format)\n";
 
 struct Options
 {
@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
     PluginHost host(options.pluginFile);
     if (!host.load()) {
         std::fprintf(stderr, "lapvane-import: %s: %s\n", options.pluginFile.toUtf8().constData(),
-                     host.errorString().toUtf8().constData());
+            host.errorString().toUtf8().constData());
         return 2;
     }
     Lapvane::SDK::PluginInterfaceImport *plugin = host.plugin();

@@ -6,9 +6,9 @@
 // The loader searches its library paths for a relative name; a path given on the command line
 // means that file, so it is made absolute first.
 PluginHost::PluginHost(const QString &pluginFile)
-    : m_file(pluginFile), m_loader(QFileInfo(pluginFile).absoluteFilePath())
-{
-}
+    : m_file(pluginFile)
+    , m_loader(QFileInfo(pluginFile).absoluteFilePath())
+{ }
 
 bool PluginHost::load()
 {
@@ -25,7 +25,7 @@ bool PluginHost::load()
     const QString iid = metaData.value(QStringLiteral("IID")).toString();
     if (iid != QLatin1String(PluginInterfaceImport_iid)) {
         m_error = QStringLiteral("carries interface identifier \"%1\", expected \"%2\"")
-                          .arg(iid, QLatin1String(PluginInterfaceImport_iid));
+                      .arg(iid, QLatin1String(PluginInterfaceImport_iid));
         return false;
     }
     QObject *instance = m_loader.instance();

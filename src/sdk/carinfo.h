@@ -5,7 +5,8 @@
 namespace Lapvane {
 namespace SDK {
 
-enum class CarStatus : int {
+enum class CarStatus : int
+{
     Undefined = -1,
     NotConnected = 0,
     NotInWorld = 1,

@@ -3,7 +3,9 @@
 namespace Lapvane {
 namespace SDK {
 
-DataEmitter::DataEmitter(QObject *parent) : QObject(parent) { }
+DataEmitter::DataEmitter(QObject *parent)
+    : QObject(parent)
+{ }
 
 } // namespace SDK
 } // namespace Lapvane

@@ -103,11 +103,12 @@ void Lap::addSample(const Sample &sample)
     const auto sampleEnd = input.constEnd();
     while (channelIt != channelEnd || sampleIt != sampleEnd) {
         const int order = sampleIt == sampleEnd ? 1
-                : channelIt == channelEnd       ? -1
+            : channelIt == channelEnd           ? -1
                                                 : compareNames(sampleIt.key(), channelIt.key());
         if (order < 0) {
             // insert() before the hint keeps channelIt valid and pointing at the same channel.
-            recordedChannels.insert(channelIt, sampleIt.key(), newChannel(existing, sampleIt.value()));
+            recordedChannels.insert(
+                channelIt, sampleIt.key(), newChannel(existing, sampleIt.value()));
             ++sampleIt;
         } else if (order > 0) {
             channelIt.value()->samples.append(InvalidValue);

@@ -3,14 +3,16 @@
 namespace Lapvane {
 namespace SDK {
 
-PluginInterfaceImport::PluginInterfaceImport() : emitter(nullptr) { }
+PluginInterfaceImport::PluginInterfaceImport()
+    : emitter(nullptr)
+{ }
 
 PluginInterfaceImport::~PluginInterfaceImport() = default;
 
 void PluginInterfaceImport::message(const QString &text, int level)
 {
-    emit emitter.sendMessage(QLatin1Char('[') + pluginName() + QLatin1String(" plugin] ") + text,
-                             level);
+    emit emitter.sendMessage(
+        QLatin1Char('[') + pluginName() + QLatin1String(" plugin] ") + text, level);
 }
 
 } // namespace SDK

@@ -4,7 +4,8 @@ namespace Lapvane {
 namespace SDK {
 
 // Session type of a lap; 4 has no enumerator.
-enum class Session : int {
+enum class Session : int
+{
     Undefined = -1,
     OfflineTesting = 0,
     Practice = 1,

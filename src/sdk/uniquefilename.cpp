@@ -11,8 +11,8 @@ QString generateUniqueFileName(QDir *dir, const QString &fileName)
     const QFileInfo info(fileName);
     const QString base = info.baseName();
     const QString suffix = info.suffix();
-    const QStringList listed = dir->entryList(QStringList() << QStringLiteral("*.*"),
-                                              QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QStringList listed = dir->entryList(
+        QStringList() << QStringLiteral("*.*"), QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
     const QSet<QString> taken(listed.cbegin(), listed.cend());
 
     QString candidate = base + QLatin1Char('.') + suffix;

@@ -9,7 +9,10 @@ constexpr double InvalidValue = static_cast<double>(1e25f);
 constexpr double ValidValueLimit = static_cast<double>(1e24f);
 
 // False for NaN, +inf, InvalidValue and the limit itself.
-inline bool isValidValue(double value) { return value < ValidValueLimit; }
+inline bool isValidValue(double value)
+{
+    return value < ValidValueLimit;
+}
 
 } // namespace SDK
 } // namespace Lapvane

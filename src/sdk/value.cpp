@@ -3,7 +3,10 @@
 namespace Lapvane {
 namespace SDK {
 
-Value::Value(const QVariant &value, const QString &unit) : QVariant(value), m_unit(unit) { }
+Value::Value(const QVariant &value, const QString &unit)
+    : QVariant(value)
+    , m_unit(unit)
+{ }
 
 QString Value::print()
 {

@@ -22,7 +22,7 @@ HostRun runHost(const QStringList &arguments)
     process.start(HOST_PROGRAM, arguments);
     process.waitForFinished(30000);
     return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-             QString::fromUtf8(process.readAllStandardError()) };
+        QString::fromUtf8(process.readAllStandardError()) };
 }
 
 const QString goodPlugin = TEST_PLUGIN_DIR "/libhost_test_plugin_good.so";
@@ -62,9 +62,8 @@ TEST(Host, RefusesWhatIsNotAnImportPlugin)
 
 TEST(Host, UnknownOptionOrMissingArgumentsGiveUsage)
 {
-    for (const QStringList &arguments :
-         { QStringList { "--bogus", goodPlugin, "data" }, QStringList { goodPlugin },
-           QStringList { "--format" } }) {
+    for (const QStringList &arguments : { QStringList { "--bogus", goodPlugin, "data" },
+             QStringList { goodPlugin }, QStringList { "--format" } }) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const HostRun run = runHost(arguments);
         EXPECT_EQ(run.status, 2);
@@ -77,8 +76,8 @@ TEST(Host, ImportsWithFirstFormatAndPrintsMessagesAndTable)
     const HostRun run = runHost({ goodPlugin, "data.t" });
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err,
-              "message(0): [Test import plugin plugin] Importing data.t\n"
-              "message(-2): [Test import plugin plugin] Format Test (*.t)\n");
+        "message(0): [Test import plugin plugin] Importing data.t\n"
+        "message(-2): [Test import plugin plugin] Format Test (*.t)\n");
     EXPECT_TRUE(run.out.contains("00:01:04.003")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("Test track"));
     EXPECT_TRUE(run.out.contains("1 laps"));
@@ -96,11 +95,12 @@ TEST(Host, LoadsAPluginGivenByRelativePath)
 
 TEST(Host, JsonRoundTripsNumbers)
 {
-    const HostRun run = runHost({ "--json", "--samples", "--format", "Other (*.o)", goodPlugin, "d" });
+    const HostRun run
+        = runHost({ "--json", "--samples", "--format", "Other (*.o)", goodPlugin, "d" });
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.err.contains("Format Other (*.o)"));
-    const QJsonObject lap =
-            QJsonDocument::fromJson(run.out.toUtf8()).object()["laps"].toArray().at(0).toObject();
+    const QJsonObject lap
+        = QJsonDocument::fromJson(run.out.toUtf8()).object()["laps"].toArray().at(0).toObject();
     EXPECT_EQ(lap["lapTime"].toString(), "00:01:04.003");
     EXPECT_EQ(lap["trackName"].toString(), "Test track");
     EXPECT_EQ(lap["values"].toObject()["Fuel"].toObject()["unit"].toString(), "l");

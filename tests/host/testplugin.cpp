@@ -16,9 +16,8 @@ public:
     {
         return { QStringLiteral("Test (*.t)"), QStringLiteral("Other (*.o)") };
     }
-    QVector<QSharedPointer<Lapvane::SDK::Lap>> import(const QString &fileName,
-                                                      const QString &format,
-                                                      const QMap<QString, QVariant> &) override
+    QVector<QSharedPointer<Lapvane::SDK::Lap>> import(
+        const QString &fileName, const QString &format, const QMap<QString, QVariant> &) override
     {
         message("Importing " + fileName, 0);
         message("Format " + format, -2);

@@ -18,8 +18,8 @@ public:
     QString sourceName() const override { return "Test"; }
     QString pluginVersion() const override { return "1"; }
     QStringList availableImportFormats() const override { return { "Test (*.t)" }; }
-    QVector<QSharedPointer<Lap>> import(const QString &, const QString &,
-                                        const QMap<QString, QVariant> &) override
+    QVector<QSharedPointer<Lap>> import(
+        const QString &, const QString &, const QMap<QString, QVariant> &) override
     {
         return {};
     }
@@ -31,8 +31,10 @@ TEST(PluginInterface, MessagePrefixesNameAndPassesLevel)
 {
     NamedPlugin plugin;
     QList<QPair<QString, int>> received;
-    QObject::connect(plugin.dataEmitter(), &DataEmitter::sendMessage,
-                     [&](const QString &text, int level) { received.append({ text, level }); });
+    QObject::connect(
+        plugin.dataEmitter(), &DataEmitter::sendMessage, [&](const QString &text, int level) {
+            received.append({ text, level });
+        });
     plugin.message("", 0);
     plugin.message("Failed", -2);
     ASSERT_EQ(received.size(), 2);

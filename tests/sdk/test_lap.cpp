@@ -9,8 +9,8 @@ using namespace Lapvane::SDK;
 
 namespace {
 
-Sample sampleOf(std::initializer_list<std::pair<const char *, QVariant>> values,
-                const QString &unit = "u")
+Sample sampleOf(
+    std::initializer_list<std::pair<const char *, QVariant>> values, const QString &unit = "u")
 {
     Sample sample;
     for (const auto &value : values)
@@ -18,7 +18,10 @@ Sample sampleOf(std::initializer_list<std::pair<const char *, QVariant>> values,
     return sample;
 }
 
-QVector<double> samplesOf(Lap &lap, const QString &name) { return lap.channel(name)->samples; }
+QVector<double> samplesOf(Lap &lap, const QString &name)
+{
+    return lap.channel(name)->samples;
+}
 
 const double X = InvalidValue;
 
@@ -32,13 +35,10 @@ TEST(Validity, Limits)
     {
         double value;
         bool valid;
-    } cases[] = { { 1e24, true },
-                  { -1.0, true },
-                  { -std::numeric_limits<double>::infinity(), true },
-                  { ValidValueLimit, false },
-                  { InvalidValue, false },
-                  { std::numeric_limits<double>::infinity(), false },
-                  { std::nan(""), false } };
+    } cases[]
+        = { { 1e24, true }, { -1.0, true }, { -std::numeric_limits<double>::infinity(), true },
+              { ValidValueLimit, false }, { InvalidValue, false },
+              { std::numeric_limits<double>::infinity(), false }, { std::nan(""), false } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(isValidValue(c.value), c.valid);

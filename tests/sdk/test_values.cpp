@@ -81,9 +81,9 @@ TEST(DynamicData, RemovalsOfAbsentNamesAndOnEmptySets)
 TEST(CarInfo, DefaultsAndCopies)
 {
     Sample sample;
-    for (const QString &text : { sample.carId(), sample.trackName(), sample.trackConfig(),
-                                 sample.sourceName(), sample.carName(), sample.className(),
-                                 sample.driverName(), sample.teamName() })
+    for (const QString &text :
+        { sample.carId(), sample.trackName(), sample.trackConfig(), sample.sourceName(),
+            sample.carName(), sample.className(), sample.driverName(), sample.teamName() })
         EXPECT_TRUE(text.isEmpty());
     EXPECT_EQ(sample.status(), CarStatus::Undefined);
     EXPECT_TRUE(sample.detailedTelemetry());
@@ -102,10 +102,9 @@ TEST(CarInfo, StatusTexts)
     {
         int status;
         const char *text;
-    } cases[] = { { -1, "Undefined" },   { 0, "Not connected" },     { 1, "Not in world" },
-                  { 2, "Waiting for start" }, { 3, "In pit stall" }, { 4, "In pitlane" },
-                  { 5, "Out lap" },      { 6, "Flying lap" },        { 7, "On track" },
-                  { 8, "Off track" } };
+    } cases[] = { { -1, "Undefined" }, { 0, "Not connected" }, { 1, "Not in world" },
+        { 2, "Waiting for start" }, { 3, "In pit stall" }, { 4, "In pitlane" }, { 5, "Out lap" },
+        { 6, "Flying lap" }, { 7, "On track" }, { 8, "Off track" } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.status);
         EXPECT_EQ(carStatusToString(CarStatus(c.status)), QString(c.text));
@@ -134,5 +133,5 @@ TEST(Sample, MetaTypeNames)
     EXPECT_STREQ(QMetaType::typeName(sampleType), "Lapvane::SDK::Sample");
     EXPECT_STREQ(QMetaType::typeName(vectorType), "QVector<Lapvane::SDK::Sample>");
     EXPECT_TRUE(QMetaType::hasRegisteredConverterFunction(
-            vectorType, qMetaTypeId<QtMetaTypePrivate::QSequentialIterableImpl>()));
+        vectorType, qMetaTypeId<QtMetaTypePrivate::QSequentialIterableImpl>()));
 }

@@ -152,10 +152,9 @@ void TestServer::writeRoutes() const
         nlohmann::json headers = nlohmann::json::array();
         for (const auto &[name, value] : route.headers)
             headers.push_back({ name, value });
-        routes[path]
-            = { { "status", route.status }, { "reason", route.reason }, { "headers", headers },
-                  { "body_hex", hex(route.body) }, { "stall", route.stallSeconds },
-                  { "content_length", route.declaredLength } };
+        routes[path] = { { "status", route.status }, { "reason", route.reason },
+            { "headers", headers }, { "body_hex", hex(route.body) },
+            { "stall", route.stallSeconds }, { "content_length", route.declaredLength } };
     }
     // Written aside and renamed, so the server never reads half a table.
     writeFile(m_dir.path() + "/routes.json.new", routes.dump());

@@ -308,7 +308,8 @@ std::vector<RunCase> runCases()
     {
         RunCase c = updateCase("ImageServerErrorFailsAndIsDeleted");
         c.imageStatus = 500;
-        c.editImage = [](Route &route, const std::string &) { route.reason = "Internal Server Error"; };
+        c.editImage
+            = [](Route &route, const std::string &) { route.reason = "Internal Server Error"; };
         c.out = { pathLine, downloading };
         c.errHolds = "HTTP request returned status code 500 (Internal Server Error)";
         c.status = 1;
@@ -341,9 +342,8 @@ std::vector<RunCase> runCases()
         // The claim may size the buffer only up to a bound; the transfer then ends short.
         RunCase c = checkCase("MetadataClaimingOneTebibyte", { "-m", "check" },
             { pathLine, "Can't determine the installed version" });
-        c.editMetadata = [](Route &route, const std::string &) {
-            route.declaredLength = 1LL << 40;
-        };
+        c.editMetadata
+            = [](Route &route, const std::string &) { route.declaredLength = 1LL << 40; };
         cases.push_back(c);
     }
     {

@@ -30,8 +30,8 @@ void repairLapStart(QVector<double> &values, const QVector<double> &fractions)
 void repairLapStart(Lapvane::SDK::Lap &lap, const QString &channelName)
 {
     const QSharedPointer<Lapvane::SDK::Channel> channel = lap.channel(channelName);
-    const QSharedPointer<Lapvane::SDK::Channel> fractions =
-            lap.channel(QStringLiteral("lapdistpct"));
+    const QSharedPointer<Lapvane::SDK::Channel> fractions
+        = lap.channel(QStringLiteral("lapdistpct"));
     if (!channel || !fractions)
         return;
     repairLapStart(channel->samples, fractions->samples);

@@ -96,8 +96,8 @@ void iRTelemetryReader::getRawData(
     }
     if (m_myCarIdx < 0 || m_myCarIdx >= cars.size())
         return;
-    m_decoder.fill(cars[m_myCarIdx].sample.values, *header, descriptors, record, varNames,
-                   varUnits);
+    m_decoder.fill(
+        cars[m_myCarIdx].sample.values, *header, descriptors, record, varNames, varUnits);
 }
 
 void iRTelemetryReader::resize(int count)

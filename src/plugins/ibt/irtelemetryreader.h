@@ -1,8 +1,8 @@
 #pragma once
 
 #include "irsdkdefs.h"
-#include "recordercar.h"
 #include "recorddecoder.h"
+#include "recordercar.h"
 #include "tyamltree.h"
 
 #include "sdk/carinfo.h"

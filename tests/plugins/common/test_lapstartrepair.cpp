@@ -14,19 +14,14 @@ TEST(LapStartRepair, Cases)
         QVector<double> fractions;
         QVector<double> expected;
     } cases[] = {
-        { "previous lap's time and a zero at the start",
-          { 95.0, 95.5, 0.0, 0.5, 1.0 },
-          { 0.125, 0.25, 0.375, 0.5, 0.625 },
-          { 0.125, 0.25, 0.375, 0.5, 1.0 } },
-        { "dip in mid-lap",
-          { 1.0, 2.0, 3.0, 2.5, 5.0, 6.0 },
-          { 0.1, 0.2, 0.3, 0.4, 0.5, 0.6 },
-          { 1.0, 1.25, 1.875, 2.5, 5.0, 6.0 } },
-        { "zero reference stops the repair", { 5.0, 3.0, 0.0 }, { 0.1, 0.2, 0.3 }, { 5.0, 3.0, 0.0 } },
-        { "negative reference is taken again",
-          { 9.0, 8.0, -1.0, 5.0 },
-          { 0.25, 0.5, 0.75, 1.0 },
-          { 0.25 * -1.0 / 0.75, 0.5 * -1.0 / 0.75, -1.0, 5.0 } },
+        { "previous lap's time and a zero at the start", { 95.0, 95.5, 0.0, 0.5, 1.0 },
+            { 0.125, 0.25, 0.375, 0.5, 0.625 }, { 0.125, 0.25, 0.375, 0.5, 1.0 } },
+        { "dip in mid-lap", { 1.0, 2.0, 3.0, 2.5, 5.0, 6.0 }, { 0.1, 0.2, 0.3, 0.4, 0.5, 0.6 },
+            { 1.0, 1.25, 1.875, 2.5, 5.0, 6.0 } },
+        { "zero reference stops the repair", { 5.0, 3.0, 0.0 }, { 0.1, 0.2, 0.3 },
+            { 5.0, 3.0, 0.0 } },
+        { "negative reference is taken again", { 9.0, 8.0, -1.0, 5.0 }, { 0.25, 0.5, 0.75, 1.0 },
+            { 0.25 * -1.0 / 0.75, 0.5 * -1.0 / 0.75, -1.0, 5.0 } },
         { "one sample", { 0.0 }, { 0.5 }, { 0.0 } },
         { "fractions shorter than the channel", { 9.0, 1.0 }, { 0.5 }, { 9.0, 1.0 } },
     };

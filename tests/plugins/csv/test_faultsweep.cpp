@@ -24,7 +24,7 @@ Outcome importFile(const QString &path)
     Outcome out;
     TextLogReader reader(nullptr);
     QObject::connect(&reader, &TextLogReader::message,
-                     [&out](const QString &text, int) { out.messages.append(text); });
+        [&out](const QString &text, int) { out.messages.append(text); });
     out.laps = reader.importLaps(path);
     return out;
 }
@@ -57,7 +57,8 @@ TEST_F(CsvFaultSweep, EveryCutOfAnExport)
     CsvTest::SessionSpec spec;
     spec.laps = 3;
     spec.rowsPerLap = 8;
-    for (const CsvTest::CsvStyle style : { CsvTest::CsvStyle {}, CsvTest::CsvStyle { false, false } }) {
+    for (const CsvTest::CsvStyle style :
+        { CsvTest::CsvStyle {}, CsvTest::CsvStyle { false, false } }) {
         const QByteArray bytes = CsvTest::sessionBytes(spec, style);
         const QByteArray lineEnd = style.crlf ? "\r\n" : "\n";
         // Data rows begin after the unit row and the two empty lines that follow it.
@@ -73,7 +74,8 @@ TEST_F(CsvFaultSweep, EveryCutOfAnExport)
             ASSERT_TRUE(CsvTest::writeFile(csvPath, bytes.left(length)));
             const Outcome out = importFile(csvPath);
             expectClosingMessage(out);
-            if (length > dataStart && bytes.mid(length - lineEnd.size(), lineEnd.size()) == lineEnd) {
+            if (length > dataStart
+                && bytes.mid(length - lineEnd.size(), lineEnd.size()) == lineEnd) {
                 const int rows = bytes.mid(dataStart, length - dataStart).count(lineEnd);
                 EXPECT_EQ(out.laps.size(), (rows - 1) / spec.rowsPerLap + 1);
             }
@@ -92,7 +94,7 @@ TEST_F(CsvFaultSweep, EveryCutOfTheSideFile)
     spec.rowsPerLap = 8;
     ASSERT_TRUE(CsvTest::writeFile(csvPath, CsvTest::sessionBytes(spec)));
     const QByteArray ldx = CsvTest::ldxDetails({ { QStringLiteral("Venue"), QStringLiteral("X") },
-                                                 { QStringLiteral("Session"), QStringLiteral("Race") } });
+        { QStringLiteral("Session"), QStringLiteral("Race") } });
     const int element = ldx.indexOf("<String Id=\"Session\"");
     const int valueEnd = ldx.indexOf("Race\"", element) + 4; // before the closing quote
     const int elementEnd = ldx.indexOf("/>", element) + 2;
@@ -146,7 +148,7 @@ TEST_F(CsvFaultSweep, WideNamesOverShortRowsStayLinear)
             first << QStringLiteral("1");
         }
         QByteArray bytes = "Venue,Test Circuit\n\n\n" + names.join(',').toUtf8() + "\n"
-                + units.join(',').toUtf8() + "\n\n" + first.join(',').toUtf8() + "\n";
+            + units.join(',').toUtf8() + "\n\n" + first.join(',').toUtf8() + "\n";
         bytes += QByteArray("1\n").repeated(c.rows);
         ASSERT_TRUE(CsvTest::writeFile(csvPath, bytes));
 

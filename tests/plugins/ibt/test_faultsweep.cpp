@@ -22,11 +22,11 @@ using LapList = QVector<QSharedPointer<Lapvane::SDK::Lap>>;
 namespace {
 
 const QString kHeaderError = QStringLiteral("IBT import error:  Error reading irsdk_header");
-const QString kSubHeaderError =
-        QStringLiteral("IBT import error:  Error reading irsdk_diskSubHeader");
+const QString kSubHeaderError
+    = QStringLiteral("IBT import error:  Error reading irsdk_diskSubHeader");
 const QString kSessionError = QStringLiteral("IBT import error:  Failed to read sessionInfoString");
-const QString kDescriptorError =
-        QStringLiteral("IBT import error:  Failed to read irsdk_varHeader");
+const QString kDescriptorError
+    = QStringLiteral("IBT import error:  Failed to read irsdk_varHeader");
 
 // Whether [offset, offset + length) lies inside a file of `size` bytes.
 bool fits(qint64 offset, qint64 length, qint64 size)
@@ -67,10 +67,10 @@ struct Outcome
 Outcome importFile(const QString &path)
 {
     Outcome out;
-    out.laps = IbtImport::importFile(path, IbtImport::formatName(),
-                                     [&out](const QString &text, int level) {
-                                         out.messages.append({ text, level });
-                                     });
+    out.laps = IbtImport::importFile(
+        path, IbtImport::formatName(), [&out](const QString &text, int level) {
+            out.messages.append({ text, level });
+        });
     return out;
 }
 
@@ -89,7 +89,7 @@ void expectEnd(const Outcome &out, const QString &error)
     EXPECT_EQ(last.level, 0) << last.text.toStdString();
     EXPECT_TRUE(last.text.startsWith(QLatin1String("Done in "))) << last.text.toStdString();
     EXPECT_TRUE(last.text.endsWith(QStringLiteral(" ms; Laps readed %1").arg(out.laps.size())))
-            << last.text.toStdString();
+        << last.text.toStdString();
     for (const auto &lap : out.laps)
         EXPECT_FALSE(lap->isEmpty());
 }
@@ -239,8 +239,8 @@ TEST_F(IbtCorruptFields, HeaderFieldsAtEdgeValues)
         for (const int value : values) {
             SCOPED_TRACE(testing::Message() << field.name << " = " << value);
             IbtImage image = base;
-            int &target = field.member ? image.header.*field.member
-                                       : image.header.varBuf[0].bufOffset;
+            int &target
+                = field.member ? image.header.*field.member : image.header.varBuf[0].bufOffset;
             target = value;
             const Outcome out = importImage(image);
             expectEnd(out, expectedError(image.header, size));
@@ -295,9 +295,8 @@ TEST_F(IbtCorruptFields, DescriptorFieldsAtEdgeValues)
     };
 
     for (const Variable &variable : variables) {
-        ASSERT_TRUE(intact.laps.first()->recordedChannels.contains(
-                QLatin1String(variable.channel)))
-                << variable.channel;
+        ASSERT_TRUE(intact.laps.first()->recordedChannels.contains(QLatin1String(variable.channel)))
+            << variable.channel;
         for (const Edit &edit : edits) {
             SCOPED_TRACE(testing::Message() << variable.what << " variable, " << edit.what);
             IbtImage image = base;
@@ -309,7 +308,8 @@ TEST_F(IbtCorruptFields, DescriptorFieldsAtEdgeValues)
             for (const auto &lap : out.laps)
                 EXPECT_FALSE(lap->recordedChannels.contains(QLatin1String(variable.channel)));
         }
-        SCOPED_TRACE(testing::Message() << variable.what << " variable, last element one byte "
+        SCOPED_TRACE(testing::Message() << variable.what
+                                        << " variable, last element one byte "
                                            "past the record");
         IbtImage image = base;
         irsdk_varHeader &d = image.descriptors[variable.index];
@@ -331,7 +331,7 @@ TEST(IbtDeepSessionDescription, ImportsWithoutExhaustingTheStack)
     const int speed = writer.addVariable("Speed", int(IbtVarType::Float), 1, "m/s");
     writer.setValue(writer.addRecord(), speed, 40.0);
     writer.setSessionInfo("---\nDriverInfo:\n DriverCarIdx: 0\n Drivers:\n"
-                          + QByteArray(" -\n").repeated(500000) + "...\n");
+        + QByteArray(" -\n").repeated(500000) + "...\n");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("deep.ibt"));
