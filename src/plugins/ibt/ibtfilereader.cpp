@@ -79,6 +79,14 @@ bool IbtFileReader::nextRecord()
     return !m_record.empty() && read(m_record.data(), qint64(m_record.size()));
 }
 
+bool IbtFileReader::holdsRecord(qint64 index) const
+{
+    const qint64 offset = m_header.varBuf[0].bufOffset;
+    const qint64 length = m_header.bufLen;
+    // Divided rather than multiplied, so no index can overflow.
+    return length >= 1 && index >= 0 && holds(offset, 0) && index < (m_size - offset) / length;
+}
+
 bool IbtFileReader::holds(qint64 offset, qint64 length) const
 {
     return offset >= 0 && length >= 0 && offset <= m_size && length <= m_size - offset;

@@ -33,6 +33,8 @@ public:
     bool startRecords();
     // Reads the next whole record into the one reused buffer; false at the end.
     bool nextRecord();
+    // Whether record `index` (from 0) lies whole inside the file.
+    bool holdsRecord(qint64 index) const;
 
     const irsdk_header &header() const { return m_header; }
     const irsdk_varHeader *descriptors() const { return m_descriptors.data(); }

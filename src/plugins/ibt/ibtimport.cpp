@@ -48,17 +48,19 @@ bool readBlocks(IbtFileReader &file, iRTelemetryReader &reader, const MessageSin
 // Every record decodes every variable. In a recording each variable has bytes of its own, so
 // variables x records stays below the file's size; a file of overlapping variables in short
 // records could make it grow with the square of the size. Records past that work (plus a fixed
-// margin) are left unread, as if the file ended there.
+// margin) are left unread, and the user is told so when a whole record remains.
 const qint64 kDecodeMargin = qint64(1) << 24;
 
 // Runs every whole record through the reader, collecting the player's laps as they finish.
-void readRecords(IbtFileReader &file, iRTelemetryReader &reader, LapList &laps)
+void readRecords(
+    IbtFileReader &file, iRTelemetryReader &reader, LapList &laps, const MessageSink &message)
 {
     if (!file.startRecords())
         return;
     const qint64 perRecord = qMax<qint64>(file.header().numVars, 1);
-    qint64 budget = file.fileSize() + kDecodeMargin;
-    while ((budget -= perRecord) >= 0 && file.nextRecord()) {
+    const qint64 recordLimit = (file.fileSize() + kDecodeMargin) / perRecord;
+    qint64 records = 0;
+    for (; records < recordLimit && file.nextRecord(); ++records) {
         reader.prepareTick();
         reader.getRawData(&file.header(), file.descriptors(), file.record());
         reader.processData();
@@ -67,6 +69,13 @@ void readRecords(IbtFileReader &file, iRTelemetryReader &reader, LapList &laps)
             if (lap && !lap->isEmpty())
                 laps.append(lap);
         }
+    }
+    // The bound, not the file's end or a failed read, stopped the records: say so.
+    if (records == recordLimit && file.holdsRecord(records)) {
+        message(QStringLiteral("IBT import error:  Reading stopped at record %1: more variables "
+                               "than bytes in a record")
+                    .arg(records),
+            kError);
     }
 }
 
@@ -115,7 +124,7 @@ LapList importFile(const QString &fileName, const QString &format, const Message
         if (!readBlocks(file, reader, message))
             return {};
 
-        readRecords(file, reader, laps);
+        readRecords(file, reader, laps, message);
         if (!reader.isMyLapReady()) {
             // The file ended inside the player's lap: finish it as not completed.
             reader.processMyLap(false);

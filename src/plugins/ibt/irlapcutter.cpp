@@ -278,10 +278,12 @@ void iRTelemetryReader::processData()
 
 bool iRTelemetryReader::hasSessionTickVariable()
 {
-    // The names are fixed once the first record is decoded; look once per list.
-    if (m_sessionTickCheckedNames != varNames.size()) {
-        m_sessionTickCheckedNames = varNames.size();
-        m_hasSessionTick = varNames.contains(QStringLiteral("sessiontick"));
+    // A tick counter the decoder skips never reaches the sample: every record would read tick
+    // 0, pass as a repeat and every lap be lost, so it counts as no counter. The decoder's
+    // variables are fixed once the first record is decoded; ask once per plan.
+    if (m_sessionTickCheckedPlan != m_decoder.plans()) {
+        m_sessionTickCheckedPlan = m_decoder.plans();
+        m_hasSessionTick = m_decoder.decodes(names().sessionTick);
     }
     return m_hasSessionTick;
 }

@@ -108,9 +108,10 @@ private:
     // irderivedchannels.cpp, irsessiondetails.cpp)
     // Session type of a session-type text; Undefined for any text it does not know.
     static Lapvane::SDK::Session sessionFromText(const QString &text);
-    // Whether the file has a "sessiontick" variable; looked up once per name list.
+    // Whether the file has a "sessiontick" variable that the decoder decodes; one it skips
+    // counts as absent. Looked up once per decoder plan.
     bool hasSessionTickVariable();
-    int m_sessionTickCheckedNames = -1;
+    int m_sessionTickCheckedPlan = -1;
     bool m_hasSessionTick = false;
     // Blocks of getSessionInfo: the weekend rows (also curSessionId), the player's car rows
     // and the driver rows of the car's entry.

@@ -130,6 +130,7 @@ void RecordDecoder::plan(
     m_numVars = numVars;
     m_bufLen = header.bufLen;
     m_names = names.size();
+    ++m_plans;
     m_fields.clear();
     m_spare.clear();
 
@@ -203,4 +204,10 @@ void RecordDecoder::recycle(ValueMap &values)
 {
     if (m_spare.isEmpty())
         m_spare.swap(values);
+}
+
+bool RecordDecoder::decodes(const QString &name) const
+{
+    return std::any_of(
+        m_fields.cbegin(), m_fields.cend(), [&name](const Field &f) { return f.key == name; });
 }

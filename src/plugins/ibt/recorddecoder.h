@@ -29,6 +29,12 @@ public:
     // At the tick start: keeps the map of the finished tick for the next fill and leaves
     // `values` empty.
     void recycle(ValueMap &values);
+    // Whether the last fill gave a value under this name: a variable it skips (unknown type,
+    // no element, elements outside the record) counts as absent.
+    bool decodes(const QString &name) const;
+    // Changes whenever a fill resolves the variables anew, so a caller can keep what it
+    // learnt from decodes() until then.
+    int plans() const { return m_plans; }
 
 private:
     // One name of the sample: its key (from the first descriptor of the name) and the
@@ -52,5 +58,6 @@ private:
     int m_numVars = -1;
     int m_bufLen = -1;
     int m_names = -1;
+    int m_plans = 0;
     ValueMap m_spare;
 };

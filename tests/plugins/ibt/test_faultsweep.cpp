@@ -58,6 +58,9 @@ qint64 wholeRecords(const irsdk_header &h, qint64 size)
     return (size - offset) / h.bufLen;
 }
 
+// Records past the file's size plus this many variable decodes are left unread.
+const qint64 kDecodeMargin = qint64(1) << 24;
+
 struct Outcome
 {
     LapList laps;
@@ -92,6 +95,28 @@ void expectEnd(const Outcome &out, const QString &error)
         << last.text.toStdString();
     for (const auto &lap : out.laps)
         EXPECT_FALSE(lap->isEmpty());
+}
+
+// The import was stopped by the decode bound at record `stoppedAt`, or not at all for -1: the
+// error is sent once, right before the closing message.
+void expectStop(const Outcome &out, qint64 stoppedAt)
+{
+    const QString prefix = QStringLiteral("IBT import error:  Reading stopped at record ");
+    int stops = 0;
+    for (const IbtTest::Message &m : out.messages)
+        stops += m.text.startsWith(prefix) ? 1 : 0;
+    if (stoppedAt < 0) {
+        EXPECT_EQ(stops, 0);
+        return;
+    }
+    EXPECT_EQ(stops, 1);
+    ASSERT_GE(out.messages.size(), 2);
+    const IbtTest::Message &stop = out.messages.at(out.messages.size() - 2);
+    EXPECT_EQ(stop.text.toStdString(),
+        (prefix + QString::number(stoppedAt)
+            + QStringLiteral(": more variables than bytes in a record"))
+            .toStdString());
+    EXPECT_EQ(stop.level, -2);
 }
 
 irsdk_header headerOf(const QByteArray &bytes)
@@ -366,7 +391,58 @@ TEST(IbtOverlappingVariables, WorkStaysLinearInTheFileSize)
     ASSERT_TRUE(IbtTest::writeFile(path, bytes));
     // Work of records x variables would run for many minutes here, past the test's time-out;
     // bounded by the file's size it ends at once.
-    expectEnd(importFile(path), {});
+    const Outcome out = importFile(path);
+    expectEnd(out, {});
+    expectStop(out, (bytes.size() + kDecodeMargin) / variables);
+}
+
+// Variables that all share one four-byte field: a file that reaches the decode bound is read
+// up to it, and a stop that leaves a whole record unread is reported, at the first such record.
+TEST(IbtDecodeBound, AStopBeforeAWholeRecordIsReported)
+{
+    const int variables = 3000;
+    const auto image = [](int records, int extraBytes) {
+        IbtWriter writer;
+        for (int v = 0; v < variables; ++v)
+            writer.addVariable(QStringLiteral("V%1").arg(v), int(IbtVarType::Int));
+        writer.setSessionInfo("---\nDriverInfo:\n DriverCarIdx: 0\n...\n");
+        IbtImage image = writer.image();
+        for (irsdk_varHeader &d : image.descriptors)
+            d.offset = 0;
+        image.header.bufLen = 4;
+        image.records = QByteArray(4 * records + extraBytes, '\0');
+        return image;
+    };
+    // The most records a file can hold and still be read to its end: each record adds four
+    // bytes to the bound and takes `variables` from it.
+    const qint64 fixedSize = image(0, 0).bytes().size();
+    const int lastRead = int((fixedSize + kDecodeMargin) / (variables - 4));
+
+    const struct
+    {
+        const char *what;
+        int records;
+        int extraBytes;
+        bool stops;
+    } cases[] = {
+        { "12000 records, far past the bound", 12000, 0, true },
+        { "the bound falls on the end of the file", lastRead, 0, false },
+        { "the bound leaves part of a record", lastRead, 2, false },
+        { "the bound leaves one whole record", lastRead + 1, 0, true },
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("overlapping.ibt"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = image(c.records, c.extraBytes).bytes();
+        const qint64 stopAt = (bytes.size() + kDecodeMargin) / variables;
+        ASSERT_EQ(stopAt < c.records, c.stops) << "the row no longer tests its condition";
+        ASSERT_TRUE(IbtTest::writeFile(path, bytes));
+        const Outcome out = importFile(path);
+        expectEnd(out, {});
+        expectStop(out, c.stops ? stopAt : -1);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <cstring>
 #include <limits>
 
 using Lapvane::SDK::CarStatus;
@@ -36,8 +37,15 @@ public:
         reader.setDiskLoading(true);
         reader.setYaml(description.constData());
         reader.updateCarList();
-        if (hasTickVariable)
-            reader.varNames = { QStringLiteral("sessiontick") };
+        if (hasTickVariable) {
+            // The reader takes the file's tick counter from a decoded record.
+            tickFile.numVars = 1;
+            tickFile.bufLen = sizeof tickRecord;
+            tickVariable.type = int(IbtVarType::Int);
+            tickVariable.count = 1;
+            std::strcpy(tickVariable.name, "SessionTick");
+            reader.getRawData(&tickFile, &tickVariable, tickRecord);
+        }
         set({ { "isontrack", true }, { "onpitroad", false }, { "speed", 30.0f }, { "lap", 3 },
             { "lapcurrentlaptime", 10.0f }, { "laplastlaptime", 80.0f } });
     }
@@ -72,6 +80,9 @@ public:
     }
 
     iRTelemetryReader reader;
+    irsdk_header tickFile {};
+    irsdk_varHeader tickVariable {};
+    char tickRecord[4] = {};
     QMap<QString, QVariant> current;
     QVector<QSharedPointer<Lap>> finished;
     qint64 tickCount = 0;

@@ -121,11 +121,21 @@ public:
         record(false);
     }
 
+    // Writes `value` into a field of the tick counter's descriptor, as a damaged file holds it.
+    void setTickField(int irsdk_varHeader::*field, int value)
+    {
+        tickField = field;
+        tickFieldValue = value;
+    }
+
     LapList import()
     {
         EXPECT_TRUE(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("drive.ibt"));
-        EXPECT_TRUE(IbtTest::writeFile(path, w.bytes()));
+        IbtTest::IbtImage image = w.image();
+        if (tickField && v.tick >= 0)
+            image.descriptors[v.tick].*tickField = tickFieldValue;
+        EXPECT_TRUE(IbtTest::writeFile(path, image.bytes()));
         EXPECT_TRUE(plugin.plugin) << plugin.errorString().toStdString();
         return plugin.plugin ? plugin.import(path) : LapList();
     }
@@ -189,6 +199,8 @@ private:
             replaySpeed = -1;
     } v;
     bool replay;
+    int irsdk_varHeader::*tickField = nullptr;
+    int tickFieldValue = 0;
     double time = 500.0;
     qint64 tick = 9000;
     QTemporaryDir dir;
@@ -463,21 +475,38 @@ TEST(LapImport, ReplayRecording)
     EXPECT_GT(timer.first(), 0.0); // its zero start repaired
 }
 
-TEST(LapImport, RecordingWithoutTickCounterStillYieldsItsLaps)
+TEST(LapImport, RecordingWithoutADecodableTickCounterStillYieldsItsLaps)
 {
     Drive with;
     practice(with);
-    Drive without(description(), Drive::NoTickVariable);
-    practice(without);
-    Drive repeated; // every record twice with the same tick: the copies are passed over
-    repeated.duplicateTicks = true;
-    practice(repeated);
-
     const LapList reference = with.import();
-    for (Drive *d : { &without, &repeated }) {
-        const LapList laps = d->import();
-        ASSERT_EQ(laps.size(), reference.size());
-        for (int i = 0; i < laps.size(); ++i) {
+    ASSERT_EQ(reference.size(), 5);
+
+    const struct
+    {
+        const char *what;
+        int options;
+        bool duplicateTicks; // every record twice with the same tick: the copies are passed over
+        int irsdk_varHeader::*field; // of the tick counter's descriptor, set to `value`
+        int value;
+    } cases[] = {
+        { "no tick variable", Drive::NoTickVariable, false, nullptr, 0 },
+        { "every record twice", Drive::Plain, true, nullptr, 0 },
+        // A tick counter the decoder skips is no tick counter.
+        { "tick variable of type 7", Drive::Plain, false, &irsdk_varHeader::type, 7 },
+        { "tick variable of count 0", Drive::Plain, false, &irsdk_varHeader::count, 0 },
+        { "tick variable before the record", Drive::Plain, false, &irsdk_varHeader::offset, -1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Drive d(description(), c.options);
+        d.duplicateTicks = c.duplicateTicks;
+        if (c.field)
+            d.setTickField(c.field, c.value);
+        practice(d);
+        const LapList laps = d.import();
+        EXPECT_EQ(laps.size(), reference.size());
+        for (int i = 0; i < qMin(laps.size(), reference.size()); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(laps[i]->size(), reference[i]->size());
             EXPECT_EQ(laps[i]->lapTime(), reference[i]->lapTime());

@@ -1,10 +1,16 @@
 // The laps that the real recordings give: two timed laps at the short circuit, and what the
 // recordings without a completed lap leave.
+#include "ibt/ibtwriter.h"
 #include "ibttestsupport.h"
 
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
 
 using Lapvane::SDK::Lap;
 using Lapvane::SDK::LapType;
@@ -91,6 +97,57 @@ TEST_F(RealRecordingLaps, TsukubaOutLapTwoTimedLapsAndTheLapInProgress)
         EXPECT_NEAR(timer.last(), laps[i]->lapTime().msecsSinceStartOfDay() / 1000.0, 0.1);
         for (int j = 1; j < timer.size(); ++j)
             ASSERT_GE(timer.at(j), timer.at(j - 1)) << j;
+    }
+}
+
+// Without a tick counter every record is a tick of its own; one the decoder skips is as absent.
+// The recording has no repeated ticks, so either way it keeps the laps it has with its counter.
+TEST_F(RealRecordingLaps, TsukubaWithoutADecodableTickCounterKeepsItsLaps)
+{
+    const LapList reference = import("tsukuba-two-laps.ibt");
+    ASSERT_EQ(reference.size(), 4);
+    QFile in(IbtTest::realFile("tsukuba-two-laps.ibt"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray original = in.readAll();
+    irsdk_header header {};
+    ASSERT_GE(original.size(), int(sizeof header));
+    std::memcpy(&header, original.constData(), sizeof header);
+    int tickAt = -1; // file offset of the SessionTick descriptor
+    for (int i = 0; i < header.numVars && tickAt < 0; ++i) {
+        const int at = header.varHeaderOffset + i * int(sizeof(irsdk_varHeader));
+        if (std::strcmp(original.constData() + at + offsetof(irsdk_varHeader, name), "SessionTick")
+            == 0)
+            tickAt = at;
+    }
+    ASSERT_GE(tickAt, 0);
+
+    const struct
+    {
+        const char *what;
+        int fieldOffset; // within the descriptor
+        QByteArray bytes;
+    } cases[] = {
+        { "renamed, so absent", int(offsetof(irsdk_varHeader, name)), "SessionTicX" },
+        { "of type 7, which the decoder skips", int(offsetof(irsdk_varHeader, type)),
+            QByteArray("\x07\x00\x00\x00", 4) },
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("tsukuba.ibt"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = original;
+        bytes.replace(tickAt + c.fieldOffset, c.bytes.size(), c.bytes);
+        ASSERT_TRUE(IbtTest::writeFile(path, bytes));
+        const LapList laps = plugin.import(path);
+        EXPECT_EQ(laps.size(), reference.size());
+        for (int i = 0; i < qMin(laps.size(), reference.size()); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(laps[i]->size(), reference[i]->size());
+            EXPECT_EQ(laps[i]->lapTime(), reference[i]->lapTime());
+            EXPECT_EQ(laps[i]->lapType(), reference[i]->lapType());
+            EXPECT_EQ(laps[i]->isCompleted(), reference[i]->isCompleted());
+        }
     }
 }
 
