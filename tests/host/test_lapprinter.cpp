@@ -22,7 +22,7 @@ QString flat(const QByteArray &json)
 } // namespace
 
 // -0.0 is written as -0.0 in samples and values, every other number as before; texts that read
-// like it, or end like its stand-in would, stay texts.
+// like it, also after a double quote, stay texts.
 TEST(LapJson, NegativeZeroKeepsItsSign)
 {
     auto lap = QSharedPointer<Lap>::create();
