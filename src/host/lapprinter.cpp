@@ -28,7 +28,32 @@ QString typeText(Lapvane::SDK::LapType type)
     }
 }
 
-QJsonValue jsonOf(const QVariant &value)
+// QJsonDocument drops the sign of a zero: -0.0 would be written as 0 and not read back as the
+// same double. Each -0.0 goes into the document as a marker text instead, and the marker's quoted
+// form is replaced by -0.0 in the written text (lapJson).
+class JsonNumbers
+{
+public:
+    explicit JsonNumbers(const QString &marker)
+        : m_marker(marker)
+    { }
+
+    QJsonValue operator()(double number)
+    {
+        if (number == 0.0 && std::signbit(number)) {
+            ++m_negativeZeros;
+            return m_marker;
+        }
+        return number;
+    }
+    int negativeZeros() const { return m_negativeZeros; }
+
+private:
+    QString m_marker;
+    int m_negativeZeros = 0;
+};
+
+QJsonValue jsonOf(const QVariant &value, JsonNumbers &numbers)
 {
     switch (value.userType()) {
     case QMetaType::Bool:
@@ -39,7 +64,7 @@ QJsonValue jsonOf(const QVariant &value)
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float:
-        return value.toDouble();
+        return numbers(value.toDouble());
     case QMetaType::QTime:
         return value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
     default:
@@ -47,16 +72,17 @@ QJsonValue jsonOf(const QVariant &value)
     }
 }
 
-QJsonObject valuesJson(const Lapvane::SDK::DynamicData &data)
+QJsonObject valuesJson(const Lapvane::SDK::DynamicData &data, JsonNumbers &numbers)
 {
     QJsonObject object;
     for (auto it = data.values.constBegin(); it != data.values.constEnd(); ++it)
         object.insert(it.key(),
-            QJsonObject { { "value", jsonOf(it.value()) }, { "unit", it.value().unit() } });
+            QJsonObject {
+                { "value", jsonOf(it.value(), numbers) }, { "unit", it.value().unit() } });
     return object;
 }
 
-QJsonObject channelsJson(const Lap::ChannelMap &channels, bool withSamples)
+QJsonObject channelsJson(const Lap::ChannelMap &channels, bool withSamples, JsonNumbers &numbers)
 {
     QJsonObject object;
     for (auto it = channels.constBegin(); it != channels.constEnd(); ++it) {
@@ -65,7 +91,7 @@ QJsonObject channelsJson(const Lap::ChannelMap &channels, bool withSamples)
         if (withSamples) {
             QJsonArray samples;
             for (double sample : it.value()->samples)
-                samples.append(std::isfinite(sample) ? QJsonValue(sample) : QJsonValue());
+                samples.append(std::isfinite(sample) ? numbers(sample) : QJsonValue());
             channel.insert("samples", samples);
         }
         object.insert(it.key(), channel);
@@ -73,7 +99,7 @@ QJsonObject channelsJson(const Lap::ChannelMap &channels, bool withSamples)
     return object;
 }
 
-QJsonObject lapJsonObject(const Lap &lap, bool withSamples)
+QJsonObject lapJsonObject(const Lap &lap, bool withSamples, JsonNumbers &numbers)
 {
     return QJsonObject {
         { "carId", lap.carId() },
@@ -101,10 +127,10 @@ QJsonObject lapJsonObject(const Lap &lap, bool withSamples)
         { "lapType", int(lap.lapType()) },
         { "completed", lap.isCompleted() },
         { "size", lap.size() },
-        { "values", valuesJson(lap) },
-        { "calculatedValues", valuesJson(lap.calculatedValues) },
-        { "channels", channelsJson(lap.recordedChannels, withSamples) },
-        { "calculatedChannels", channelsJson(lap.calculatedChannels, withSamples) },
+        { "values", valuesJson(lap, numbers) },
+        { "calculatedValues", valuesJson(lap.calculatedValues, numbers) },
+        { "channels", channelsJson(lap.recordedChannels, withSamples, numbers) },
+        { "calculatedChannels", channelsJson(lap.calculatedChannels, withSamples, numbers) },
     };
 }
 
@@ -131,8 +157,20 @@ QByteArray lapTable(const LapList &laps)
 
 QByteArray lapJson(const LapList &laps, bool withSamples)
 {
-    QJsonArray array;
-    for (const auto &lap : laps)
-        array.append(lapJsonObject(*lap, withSamples));
-    return QJsonDocument(QJsonObject { { "laps", array } }).toJson(QJsonDocument::Indented);
+    // A text of the laps that quotes like the marker (the marker itself, or a text ending in a
+    // double quote and the marker) shows as more quoted markers than there are -0.0 numbers; the
+    // document is then written again with a longer marker, until it is longer than every text.
+    for (QString marker = QStringLiteral("-0.0");; marker += QLatin1Char('-')) {
+        JsonNumbers numbers(marker);
+        QJsonArray array;
+        for (const auto &lap : laps)
+            array.append(lapJsonObject(*lap, withSamples, numbers));
+        QByteArray text
+            = QJsonDocument(QJsonObject { { "laps", array } }).toJson(QJsonDocument::Indented);
+        if (numbers.negativeZeros() == 0)
+            return text;
+        const QByteArray quoted = '"' + marker.toUtf8() + '"';
+        if (text.count(quoted) == numbers.negativeZeros())
+            return text.replace(quoted, "-0.0");
+    }
 }

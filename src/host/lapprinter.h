@@ -12,6 +12,7 @@ using LapList = QVector<QSharedPointer<Lapvane::SDK::Lap>>;
 QByteArray lapTable(const LapList &laps);
 
 // Every lap's header fields, header values and channels (name, unit, length; the samples too
-// when withSamples). Numbers are written so that they read back as the same double;
-// non-finite samples are written as null.
+// when withSamples). Numbers are written so that they read back as the same double, -0.0 as
+// -0.0 (a reader that keeps the sign of zero gets it back); non-finite samples are written as
+// null.
 QByteArray lapJson(const LapList &laps, bool withSamples);

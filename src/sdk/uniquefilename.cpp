@@ -11,8 +11,10 @@ QString generateUniqueFileName(QDir *dir, const QString &fileName)
     const QFileInfo info(fileName);
     const QString base = info.baseName();
     const QString suffix = info.suffix();
-    const QStringList listed = dir->entryList(
-        QStringList() << QStringLiteral("*.*"), QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    // Hidden files take a name too, and so do a link to nowhere, a FIFO or a socket, which only
+    // QDir::System lists: a host writing to the result must not replace any of them.
+    const QStringList listed = dir->entryList(QStringList() << QStringLiteral("*.*"),
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     const QSet<QString> taken(listed.cbegin(), listed.cend());
 
     QString candidate = base + QLatin1Char('.') + suffix;

@@ -7,6 +7,8 @@
 #include <QMetaMethod>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace Lapvane::SDK;
 
 namespace {
@@ -95,4 +97,49 @@ TEST(UniqueFileName, CandidatesInOrder)
     touch("lap_0.csv");
     EXPECT_EQ(generateUniqueFileName(&dir, wanted), "/some/where/lap_1.csv");
     EXPECT_EQ(generateUniqueFileName(&dir, "plain"), "./plain.");
+}
+
+// Whatever the directory holds at a name takes it, also entries a plain listing of files leaves
+// out: a host writing to the returned path must not replace or write into any of them.
+TEST(UniqueFileName, EveryKindOfEntryTakesTheName)
+{
+    enum class Kind
+    {
+        File,
+        LinkToNowhere,
+        Fifo
+    };
+    const struct
+    {
+        const char *what;
+        Kind kind;
+        const char *entry;
+        const char *wanted;
+        const char *expected;
+    } cases[] = {
+        { "hidden file", Kind::File, ".csv", "/out/.csv", "/out/_0.csv" },
+        { "link to nowhere", Kind::LinkToNowhere, "lap.csv", "/out/lap.csv", "/out/lap_0.csv" },
+        { "FIFO", Kind::Fifo, "lap.csv", "/out/lap.csv", "/out/lap_0.csv" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        QDir dir(temp.path());
+        const QString entry = dir.filePath(c.entry);
+        switch (c.kind) {
+        case Kind::File: {
+            QFile file(entry);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            break;
+        }
+        case Kind::LinkToNowhere:
+            ASSERT_TRUE(QFile::link(dir.filePath("absent"), entry));
+            break;
+        case Kind::Fifo:
+            ASSERT_EQ(mkfifo(QFile::encodeName(entry).constData(), 0600), 0);
+            break;
+        }
+        EXPECT_EQ(generateUniqueFileName(&dir, c.wanted).toStdString(), c.expected);
+    }
 }

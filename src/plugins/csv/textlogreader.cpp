@@ -64,7 +64,7 @@ void splitFields(const QString &line, QVector<QStringRef> &fields)
 // channel, also when the row is short. In an export each row holds a field per column, so
 // columns x rows stays below the file's size; a wide name row over many short rows could make
 // time and memory grow with the square of the size. Rows past that work (twice the file's size
-// plus a fixed margin) are left unread, as if the file ended there.
+// plus a fixed margin) are left unread, as if the file ended there, and the user is told.
 const qint64 kSlotMargin = qint64(1) << 24;
 
 } // namespace
@@ -120,12 +120,20 @@ void TextLogReader::readLines(QTextStream &stream)
     m_phase = Phase::Header;
     m_haveNames = false;
     m_dataLines = 0;
+    qint64 lineNumber = 0;
     QString line;
     while (stream.readLineInto(&line)) {
+        ++lineNumber;
         if (m_phase == Phase::Data) {
             processRow(line);
-            if (m_slotBudget < 0)
+            if (m_slotBudget < 0) {
+                // The row of this line was refused: it is the first one missing from the laps.
+                emit message(QStringLiteral("Reading stopped at line ")
+                        + QString::number(lineNumber)
+                        + QStringLiteral(": the rows are too short for the name row"),
+                    -2);
                 break;
+            }
             continue;
         }
         line.remove(QLatin1Char('"'));

@@ -16,7 +16,8 @@ class QTextStream;
 // Turns one MoTeC-layout CSV export (and the session type of its ".ldx" side file) into laps:
 // header rows, a row of channel names, a row of units, one skipped line, then one sample per
 // data row; a lap ends where the lap-distance fraction falls back by more than 0.75. Serves
-// one import; all its messages go through `message` at level 0.
+// one import; its messages go through `message`, at level 0 but for the error (-2) that tells
+// the rows past the reader's work bound were left unread.
 class TextLogReader : public QObject
 {
     Q_OBJECT
@@ -89,7 +90,8 @@ private:
     QVector<ChannelSlot> m_slots;
     int m_lapDistSlot = -1;
     qint64 m_dataLines = 0;
-    // Columns and slots the data rows may still visit; the rows after it runs out are not read.
+    // Columns and slots the data rows may still visit; the rows after it runs out are not read,
+    // which is reported.
     qint64 m_slotBudget = 0;
     QVector<QStringRef> m_fields;
 };

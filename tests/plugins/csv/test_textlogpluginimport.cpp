@@ -135,6 +135,33 @@ TEST_F(TextLogPluginTest, MissingFile)
             prefix + "Done; Laps readed 0" }));
 }
 
+// Rows far too short for a wide name row: the reading stops at its work bound, and the plug-in
+// says so as an error, with its prefix, before the closing message; the rows read are returned.
+TEST_F(TextLogPluginTest, StoppedReadingIsAnError)
+{
+    QStringList names;
+    for (int k = 0; k < 3000; ++k)
+        names << QStringLiteral("C%1").arg(k);
+    // Lines 1-5: header, empty line, names, empty unit row, the skipped line; data from line 6.
+    const QString file = dir.filePath("wide.csv");
+    ASSERT_TRUE(CsvTest::writeFile(file,
+        "Venue,Spa\n\n" + names.join(',').toUtf8() + "\n\n\n" + QByteArray("1\n").repeated(4000)));
+    const auto laps = plugin->import(file, "f", {});
+    ASSERT_EQ(laps.size(), 1);
+    ASSERT_GT(laps.first()->size(), 0);
+    ASSERT_LT(laps.first()->size(), 4000);
+    ASSERT_GE(received.size(), 2);
+    const Received &stop = received.at(received.size() - 2);
+    EXPECT_EQ(stop.text.toStdString(),
+        (prefix
+            + QStringLiteral("Reading stopped at line %1: the rows are too short for the name row")
+                  .arg(6 + laps.first()->size()))
+            .toStdString());
+    EXPECT_EQ(stop.level, -2);
+    EXPECT_EQ(received.last().text.toStdString(), (prefix + "Done; Laps readed 1").toStdString());
+    EXPECT_EQ(received.last().level, 0);
+}
+
 // Called from another thread, the import sends its own two messages there and then; the
 // reader's messages go to the plug-in object's thread and wait for its event loop.
 TEST_F(TextLogPluginTest, ImportOnAnotherThread)
