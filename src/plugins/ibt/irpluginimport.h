@@ -9,7 +9,7 @@
 class iRPluginImport : public QObject, public Lapvane::SDK::PluginInterfaceImport
 {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID "vanetrack.PluginInterfaceImport/0.2")
+    Q_PLUGIN_METADATA(IID PluginInterfaceImport_iid)
     Q_INTERFACES(Lapvane::SDK::PluginInterfaceImport)
 
 public:
