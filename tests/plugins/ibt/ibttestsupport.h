@@ -39,6 +39,15 @@ inline QString ibtFormat()
     return QStringLiteral("iRacing binary telemetry (*.ibt)");
 }
 
+// The import's error texts for a block of the file that cannot be read.
+inline const QString kHeaderError = QStringLiteral("IBT import error:  Error reading irsdk_header");
+inline const QString kSubHeaderError
+    = QStringLiteral("IBT import error:  Error reading irsdk_diskSubHeader");
+inline const QString kSessionError
+    = QStringLiteral("IBT import error:  Failed to read sessionInfoString");
+inline const QString kDescriptorError
+    = QStringLiteral("IBT import error:  Failed to read irsdk_varHeader");
+
 // A session description naming car `carIdx` as the player's, with two drivers.
 inline QByteArray sessionDescription(
     const QByteArray &carIdx = "0", const QByteArray &simMode = "full")

@@ -17,16 +17,13 @@
 
 using IbtTest::IbtImage;
 using IbtTest::IbtWriter;
+using IbtTest::kDescriptorError;
+using IbtTest::kHeaderError;
+using IbtTest::kSessionError;
+using IbtTest::kSubHeaderError;
 using LapList = QVector<QSharedPointer<Lapvane::SDK::Lap>>;
 
 namespace {
-
-const QString kHeaderError = QStringLiteral("IBT import error:  Error reading irsdk_header");
-const QString kSubHeaderError
-    = QStringLiteral("IBT import error:  Error reading irsdk_diskSubHeader");
-const QString kSessionError = QStringLiteral("IBT import error:  Failed to read sessionInfoString");
-const QString kDescriptorError
-    = QStringLiteral("IBT import error:  Failed to read irsdk_varHeader");
 
 // Whether [offset, offset + length) lies inside a file of `size` bytes.
 bool fits(qint64 offset, qint64 length, qint64 size)

@@ -10,6 +10,10 @@
 
 using IbtTest::IbtImage;
 using IbtTest::IbtWriter;
+using IbtTest::kDescriptorError;
+using IbtTest::kHeaderError;
+using IbtTest::kSessionError;
+using IbtTest::kSubHeaderError;
 using IbtTest::prefixed;
 
 namespace {
@@ -114,17 +118,16 @@ TEST_F(HostImport, FailureRows)
     expectFailure(missing, "Can't open file " + missing);
 
     const QByteArray bytes = smallWriter().bytes();
-    expectFailure(write(bytes.left(100)), "IBT import error:  Error reading irsdk_header");
-    expectFailure(write(bytes.left(130)), "IBT import error:  Error reading irsdk_diskSubHeader");
+    expectFailure(write(bytes.left(100)), kHeaderError);
+    expectFailure(write(bytes.left(130)), kSubHeaderError);
 
     IbtImage badSession = smallWriter().image();
     badSession.header.sessionInfoLen = 0;
-    expectFailure(write(badSession.bytes()), "IBT import error:  Failed to read sessionInfoString");
+    expectFailure(write(badSession.bytes()), kSessionError);
 
     IbtImage badDescriptors = smallWriter().image();
     badDescriptors.header.varHeaderOffset = badDescriptors.bytes().size() - 100;
-    expectFailure(
-        write(badDescriptors.bytes()), "IBT import error:  Failed to read irsdk_varHeader");
+    expectFailure(write(badDescriptors.bytes()), kDescriptorError);
 }
 
 TEST_F(HostImport, RealRecordingReportsItsLaps)

@@ -12,15 +12,13 @@
 
 using IbtTest::IbtImage;
 using IbtTest::IbtWriter;
+using IbtTest::kDescriptorError;
+using IbtTest::kHeaderError;
+using IbtTest::kSessionError;
+using IbtTest::kSubHeaderError;
 using IbtTest::prefixed;
 
 namespace {
-
-const QString kHeaderError = QStringLiteral("IBT import error:  Error reading irsdk_header");
-const QString kSubHeaderError
-    = QStringLiteral("IBT import error:  Error reading irsdk_diskSubHeader");
-const QString kSessionError = QStringLiteral("IBT import error:  Failed to read sessionInfoString");
-const QString kVarError = QStringLiteral("IBT import error:  Failed to read irsdk_varHeader");
 
 // A small well-formed recording: the player's car on track for `records` ticks of one lap.
 IbtWriter drivingWriter(int records, const QByteArray &session = IbtTest::sessionDescription())
@@ -205,19 +203,21 @@ TEST_F(ImportRoad, CorruptHeaders)
                 i.header.sessionInfoOffset = int(size) - i.header.sessionInfoLen + 1;
             },
             kSessionError },
-        { "numVars -1", [](IbtImage &i, qint64) { i.header.numVars = -1; }, kVarError },
-        { "numVars INT_MAX", [](IbtImage &i, qint64) { i.header.numVars = INT_MAX; }, kVarError },
+        { "numVars -1", [](IbtImage &i, qint64) { i.header.numVars = -1; }, kDescriptorError },
+        { "numVars INT_MAX", [](IbtImage &i, qint64) { i.header.numVars = INT_MAX; },
+            kDescriptorError },
         { "numVars beyond the file", [](IbtImage &i, qint64) { i.header.numVars += 400; },
-            kVarError },
+            kDescriptorError },
         { "varHeaderOffset -144", [](IbtImage &i, qint64) { i.header.varHeaderOffset = -144; },
-            kVarError },
+            kDescriptorError },
         { "varHeaderOffset past the end",
-            [](IbtImage &i, qint64 size) { i.header.varHeaderOffset = int(size) + 1; }, kVarError },
+            [](IbtImage &i, qint64 size) { i.header.varHeaderOffset = int(size) + 1; },
+            kDescriptorError },
         { "descriptors one byte past the end",
             [](IbtImage &i, qint64 size) {
                 i.header.varHeaderOffset = int(size) - 144 * i.header.numVars + 1;
             },
-            kVarError },
+            kDescriptorError },
         { "numVars 0 at the end of the file",
             [](IbtImage &i, qint64 size) {
                 i.header.numVars = 0;
