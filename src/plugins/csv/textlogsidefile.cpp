@@ -36,6 +36,9 @@ QString TextLogSideFile::pathFor(const QString &csvFileName)
 
 bool TextLogSideFile::sessionFromText(const QString &text, Session *session)
 {
+    // Exact and case-sensitive. Unlike the IBT plug-in's table
+    // (iRTelemetryReader::sessionFromText), it has no "Offline Testing" or "Lone Qualify":
+    // those are texts of IBT recordings only.
     static const struct
     {
         const char *text;

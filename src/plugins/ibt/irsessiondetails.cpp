@@ -58,7 +58,8 @@ void setTexts(Lap *lap, const TStringTree &node, const TextRow *rows, int count)
 Session iRTelemetryReader::sessionFromText(const QString &text)
 {
     // Exact and case-sensitive. Real recordings also write "Offline Testing" and
-    // "Lone Qualify".
+    // "Lone Qualify". The CSV side file has a table of its own
+    // (TextLogSideFile::sessionFromText) without those two: the texts of the two formats differ.
     static const struct
     {
         const char *text;
