@@ -1,4 +1,4 @@
-#include "lapprinter.h"
+#include "host/lapprinter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // lapvane-import: imports a data file through an import plug-in, as the host application would,
 // and prints the laps it returns.
-#include "lapprinter.h"
-#include "pluginhost.h"
+#include "host/lapprinter.h"
+#include "host/pluginhost.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "pluginhost.h"
+#include "host/pluginhost.h"
 
 #include <QFileInfo>
 #include <QJsonObject>

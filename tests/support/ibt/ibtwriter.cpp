@@ -1,4 +1,4 @@
-#include "ibtwriter.h"
+#include "ibt/ibtwriter.h"
 
 #include <QFile>
 
