@@ -197,6 +197,23 @@ TEST_F(HttpClientTest, DownloadRefusesAPlantedLink)
     EXPECT_EQ(readFile(dir.path() + "/real.dmg"), "payload");
 }
 
+TEST_F(HttpClientTest, TextBodyBoundedAtOneMebibyte)
+{
+    const std::string limit(1 << 20, 'x');
+    server->setRoute("/at-limit", textRoute(limit, ""));
+    EXPECT_EQ(fetchText(server->url("/at-limit")), limit);
+
+    server->setRoute("/past-limit", textRoute(limit + "x", ""));
+    EXPECT_EQ(failureText([] { fetchText(server->url("/past-limit")); }),
+        "Response body larger than 1048576 bytes");
+
+    Route endless = textRoute("{\"major\":1}", "application/json");
+    endless.endless = true;
+    server->setRoute("/endless", endless);
+    EXPECT_EQ(failureText([] { fetchText(server->url("/endless")); }),
+        "Response body larger than 1048576 bytes");
+}
+
 TEST_F(HttpClientTest, DownloadIntoMissingDirectoryFailsBeforeTransfer)
 {
     size_t before = server->requests().size();

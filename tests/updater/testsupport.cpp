@@ -15,6 +15,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -152,9 +153,10 @@ void TestServer::writeRoutes() const
         nlohmann::json headers = nlohmann::json::array();
         for (const auto &[name, value] : route.headers)
             headers.push_back({ name, value });
-        routes[path] = { { "status", route.status }, { "reason", route.reason },
-            { "headers", headers }, { "body_hex", hex(route.body) },
-            { "stall", route.stallSeconds }, { "content_length", route.declaredLength } };
+        routes[path]
+            = { { "status", route.status }, { "reason", route.reason }, { "headers", headers },
+                  { "body_hex", hex(route.body) }, { "stall", route.stallSeconds },
+                  { "content_length", route.declaredLength }, { "endless", route.endless } };
     }
     // Written aside and renamed, so the server never reads half a table.
     writeFile(m_dir.path() + "/routes.json.new", routes.dump());
@@ -246,7 +248,9 @@ ProcessResult runProgram(const std::string &program, const std::vector<std::stri
         }
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage {};
+    wait4(pid, &status, 0, &usage);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.peakKib = usage.ru_maxrss;
     return result;
 }

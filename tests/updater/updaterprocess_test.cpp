@@ -60,6 +60,7 @@ struct RunCase
     std::function<void(Route &, const std::string &path)> editMetadata;
     std::function<void(Route &, const std::string &path)> editImage;
     bool tmpIsFile = false; // TMPDIR names a regular file ({tmp}/plain) instead of a directory
+    long peakLimitMib = 0; // when not 0, the run's peak resident memory stays below it
 };
 
 std::ostream &operator<<(std::ostream &os, const RunCase &c)
@@ -363,6 +364,19 @@ std::vector<RunCase> runCases()
         cases.push_back(c);
     }
     {
+        // The body is bounded: the fetch stops early and counts as failed.
+        RunCase c = checkCase("EndlessMetadata", { "-m", "check" },
+            { pathLine, "Can't determine the installed version" });
+        c.editMetadata = [](Route &route, const std::string &) { route.endless = true; };
+        c.peakLimitMib = 64;
+        cases.push_back(c);
+        c.name = "EndlessMetadataInUpdateMode";
+        c.args = {};
+        c.out = { pathLine, "Remote version for current platform not found" };
+        c.status = 1;
+        cases.push_back(c);
+    }
+    {
         RunCase c = updateCase("TmpdirIsARegularFile");
         c.tmpIsFile = true;
         c.out = { pathLine, downloading };
@@ -535,6 +549,9 @@ TEST_P(UpdaterProcessTest, Run)
     }
     if (c.name == "ImageCutShort") {
         EXPECT_EQ(readFile(tmp + "/App.dmg"), imageBody);
+    }
+    if (c.peakLimitMib > 0) {
+        EXPECT_LT(result.peakKib, c.peakLimitMib * 1024) << "peak resident memory in KiB";
     }
 }
 

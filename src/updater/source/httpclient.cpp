@@ -5,6 +5,7 @@
 #include "httpresponse.h"
 #include "updatefailure.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -59,14 +60,23 @@ size_t onHeader(char *data, size_t size, size_t count, void *userData)
     return size * count;
 }
 
+// The version record is about a hundred bytes; a server streaming without end must not make
+// the process grow until memory runs out.
+constexpr size_t maxTextBodyBytes = 1 << 20;
+
 size_t onBodyToMemory(char *data, size_t size, size_t count, void *userData)
 {
     auto *transfer = static_cast<Transfer *>(userData);
     try {
-        // A Content-Length only sizes the buffer, and only up to a sane bound.
+        if (size * count > maxTextBodyBytes - transfer->body.size()) {
+            transfer->failure = std::make_exception_ptr(UpdateFailure(
+                "Response body larger than " + std::to_string(maxTextBodyBytes) + " bytes"));
+            return 0;
+        }
+        // A Content-Length only sizes the buffer, and only up to the bound.
         if (transfer->body.empty() && transfer->response.contentLength() > 0)
             transfer->body.reserve(
-                size_t(std::min<uint64_t>(transfer->response.contentLength(), 1 << 20)));
+                size_t(std::min<uint64_t>(transfer->response.contentLength(), maxTextBodyBytes)));
         transfer->body.append(data, size * count);
     } catch (...) {
         transfer->failure = std::current_exception();

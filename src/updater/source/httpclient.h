@@ -14,8 +14,8 @@ struct TransferSettings
 std::string withDefaultScheme(const std::string &url);
 
 // GET of url; the body as UTF-8. Throws TimeoutFailure, UpdateFailure for any other transfer
-// failure, HttpStatusFailure for a final status outside 2xx, UpdateFailure for a body that
-// cannot be turned into UTF-8.
+// failure (a body past 1 MiB included), HttpStatusFailure for a final status outside 2xx,
+// UpdateFailure for a body that cannot be turned into UTF-8.
 std::string fetchText(
     const std::string &url, const TransferSettings &settings = TransferSettings());
 
