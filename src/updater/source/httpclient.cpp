@@ -2,6 +2,7 @@
 
 #include "curllibrary.h"
 #include "filedescriptor.h"
+#include "freshfile.h"
 #include "httpresponse.h"
 #include "updatefailure.h"
 
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -167,12 +167,9 @@ void downloadToFile(
     const std::string &url, const std::string &path, const TransferSettings &settings)
 {
     const CurlLibrary &curl = CurlLibrary::instance();
-    // In a shared temporary directory someone else may have planted a link at this name.
-    FileDescriptor file(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!file.isValid())
-        throw UpdateFailure(
-            "Failed to open file " + path + " for writing: " + std::strerror(errno));
+    // The name is predictable and the folder may be shared: only a file this call creates is
+    // written.
+    FileDescriptor file = createFreshFile(path);
     EasyHandle handle(curl);
     applySettings(curl, handle.get(), url, settings);
     Transfer transfer;

@@ -19,8 +19,8 @@ std::string withDefaultScheme(const std::string &url);
 std::string fetchText(
     const std::string &url, const TransferSettings &settings = TransferSettings());
 
-// GET of url streamed into the file at path (created or truncated first; a symbolic link at the
-// last component is refused). Throws on a file failure or a transfer failure, keeping what was
-// written, and HttpStatusFailure after a complete transfer whose final status is not 2xx.
+// GET of url streamed into a new file at path (see createFreshFile: nothing already at the name
+// is written to). Throws on a file failure or a transfer failure, keeping what was written, and
+// HttpStatusFailure after a complete transfer whose final status is not 2xx.
 void downloadToFile(const std::string &url, const std::string &path,
     const TransferSettings &settings = TransferSettings());
