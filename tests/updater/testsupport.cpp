@@ -198,7 +198,8 @@ int unusedPort()
 }
 
 ProcessResult runProgram(const std::string &program, const std::vector<std::string> &arguments,
-    const std::vector<std::string> &environment, const std::string &stdoutFile)
+    const std::vector<std::string> &environment, const std::string &stdoutFile,
+    const std::string &workingDirectory)
 {
     int outPipe[2];
     int errPipe[2];
@@ -213,6 +214,8 @@ ProcessResult runProgram(const std::string &program, const std::vector<std::stri
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, outPipe[0]);
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    if (!workingDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
     std::vector<std::string> args = { program };
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env = environment;

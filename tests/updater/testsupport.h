@@ -77,7 +77,8 @@ struct ProcessResult
     long peakKib = 0; // the child's peak resident memory (ru_maxrss), in KiB
 };
 
-// Runs program with arguments and exactly the environment given; stdout may be sent to a file
-// (such as /dev/full) instead of being captured.
+// Runs program with arguments and exactly the environment given, in workingDirectory when one
+// is given; stdout may be sent to a file (such as /dev/full) instead of being captured.
 ProcessResult runProgram(const std::string &program, const std::vector<std::string> &arguments,
-    const std::vector<std::string> &environment, const std::string &stdoutFile = std::string());
+    const std::vector<std::string> &environment, const std::string &stdoutFile = std::string(),
+    const std::string &workingDirectory = std::string());

@@ -75,6 +75,8 @@ struct RunCase
     std::function<void(Route &, const std::string &path)> editImage;
     bool tmpIsFile = false; // TMPDIR names a regular file ({tmp}/plain) instead of a directory
     Planted planted = Planted::Nothing;
+    // TMPDIR "." with the run in the temporary directory; {tmp} in a tool call stands for ".".
+    bool relativeTmpdir = false;
     long peakLimitMib = 0; // when not 0, the run's peak resident memory stays below it
 };
 
@@ -315,6 +317,15 @@ std::vector<RunCase> runCases()
     {
         RunCase c = updateCase("LeftoverImageReplaced");
         c.planted = Planted::Leftover;
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("LeadingDashWithRelativeTmpdir");
+        c.metadata = metadataWithMac("download/mac/-help.dmg");
+        c.imageRoute = "/download/mac/-help.dmg";
+        c.relativeTmpdir = true;
+        c.out[1] = "Downloading a new version from {base}download/mac/-help.dmg...";
+        c.calls[0] = "hdiutil|attach|./-help.dmg|600|" + imageBody;
         cases.push_back(c);
     }
     // Faults of the server and of the machine: each ends with its documented message and
@@ -607,14 +618,18 @@ TEST_P(UpdaterProcessTest, Run)
                                           : server->url(prefix + "/");
     const std::vector<std::string> environment = {
         "PATH=" + root.path() + "/tools:/usr/bin:/bin",
-        "TMPDIR=" + (c.tmpIsFile ? tmp + "/plain" : tmp + c.tmpSuffix),
+        "TMPDIR="
+            + (c.relativeTmpdir   ? std::string(".")
+                    : c.tmpIsFile ? tmp + "/plain"
+                                  : tmp + c.tmpSuffix),
         "LAPVANE_UPDATER_BASE_URL=" + base,
         "LAPVANE_UPDATER_LOW_SPEED_TIME=1",
     };
-    const ProcessResult result = runProgram(exe, c.args, environment, c.stdoutFile);
+    const ProcessResult result = runProgram(
+        exe, c.args, environment, c.stdoutFile, c.relativeTmpdir ? tmp : std::string());
 
-    const std::map<std::string, std::string> values
-        = { { "{exe}", exe }, { "{base}", base }, { "{tmp}", tmp } };
+    const std::map<std::string, std::string> values = { { "{exe}", exe }, { "{base}", base },
+        { "{tmp}", c.relativeTmpdir ? std::string(".") : tmp } };
     std::vector<std::string> expectedOut;
     for (const std::string &line : c.out)
         expectedOut.push_back(substituted(line, values));

@@ -65,7 +65,7 @@ int runUpdateMode(UpdateChecker &checker, const Options &options, const UpdaterS
     printLine(out, "Download complete");
     printLine(out, "File is saved to " + tempDir);
 
-    ToolResult attach = runTool("hdiutil", { "attach", imagePath });
+    ToolResult attach = runTool("hdiutil", { "attach", pathArgument(imagePath) });
     if (!attach.succeeded())
         failAfterCleanup(attach.describe("hdiutil"), imagePath, options);
     ToolResult open = runTool("open", { volumePath });
