@@ -214,6 +214,95 @@ TEST_F(HttpClientTest, TextBodyBoundedAtOneMebibyte)
         "Response body larger than 1048576 bytes");
 }
 
+// A failed download tells whether the server's final answer was an error page; the failure
+// keeps its own kind.
+TEST_F(HttpClientTest, DownloadFailureMarksAnErrorResponse)
+{
+    enum class Kind
+    {
+        Transfer,
+        Timeout,
+        Status
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void(Route &)> edit;
+        bool viaRedirect;
+        Kind kind;
+        bool fromErrorResponse;
+    } cases[] = {
+        { "404 cut short", [](Route &r) { r.declaredLength = 100; }, false, Kind::Transfer, true },
+        { "404 stalled", [](Route &r) { r.stallSeconds = 30; }, false, Kind::Timeout, true },
+        { "404 complete", [](Route &) {}, false, Kind::Status, true },
+        { "404 cut short after a redirect", [](Route &r) { r.declaredLength = 100; }, true,
+            Kind::Transfer, true },
+        { "200 cut short",
+            [](Route &r) {
+                r.status = 200;
+                r.declaredLength = 100;
+            },
+            false, Kind::Transfer, false },
+    };
+    TempDir dir;
+    TransferSettings settings;
+    settings.lowSpeedTime = 1;
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = "/error-page/" + std::to_string(n++);
+        Route route = textRoute("abc", "text/html");
+        route.status = 404;
+        route.reason = "Not Found";
+        c.edit(route);
+        server->setRoute(path, route);
+        std::string url = server->url(path);
+        if (c.viaRedirect) {
+            Route redirect;
+            redirect.status = 302;
+            redirect.reason = "Found";
+            redirect.headers = { { "Location", path } };
+            server->setRoute(path + "/moved", redirect);
+            url = server->url(path + "/moved");
+        }
+        try {
+            downloadToFile(url, dir.path() + "/image" + std::to_string(n), settings);
+            ADD_FAILURE() << "no failure";
+        } catch (const UpdateFailure &failure) {
+            const bool timeout = dynamic_cast<const TimeoutFailure *>(&failure) != nullptr;
+            const bool status = dynamic_cast<const HttpStatusFailure *>(&failure) != nullptr;
+            EXPECT_EQ(timeout, c.kind == Kind::Timeout) << failure.what();
+            EXPECT_EQ(status, c.kind == Kind::Status) << failure.what();
+            EXPECT_EQ(failure.fromErrorResponse(), c.fromErrorResponse) << failure.what();
+        }
+    }
+}
+
+// No final answer arrived, or the last one was a hop of a redirect loop: nothing to mark.
+TEST_F(HttpClientTest, DownloadFailureWithoutFinalAnswerIsNotMarked)
+{
+    Route toNowhere;
+    toNowhere.status = 302;
+    toNowhere.reason = "Found";
+    toNowhere.headers
+        = { { "Location", "http://127.0.0.1:" + std::to_string(unusedPort()) + "/" } };
+    server->setRoute("/to-nowhere", toNowhere);
+    Route loop = toNowhere;
+    loop.headers = { { "Location", "/loop" } };
+    server->setRoute("/loop", loop);
+    TempDir dir;
+    for (const std::string &url : { server->url("/to-nowhere"), server->url("/loop"),
+             "http://127.0.0.1:" + std::to_string(unusedPort()) + "/x" }) {
+        SCOPED_TRACE(url);
+        try {
+            downloadToFile(url, dir.path() + "/image.dmg");
+            ADD_FAILURE() << "no failure";
+        } catch (const UpdateFailure &failure) {
+            EXPECT_FALSE(failure.fromErrorResponse()) << failure.what();
+        }
+    }
+}
+
 TEST_F(HttpClientTest, DownloadIntoMissingDirectoryFailsBeforeTransfer)
 {
     size_t before = server->requests().size();

@@ -423,6 +423,24 @@ std::vector<RunCase> runCases()
         cases.push_back(c);
     }
     {
+        // An error page goes even when its transfer failed too; the message is the transfer's.
+        RunCase c = updateCase("ImageNotFoundCutShort");
+        c.imageStatus = 404;
+        c.editImage = [](Route &route, const std::string &) {
+            route.body = "abc";
+            route.declaredLength = 100;
+        };
+        c.out = { pathLine, downloading };
+        c.errHolds = "Transferred a partial file";
+        c.status = 1;
+        c.calls = {};
+        cases.push_back(c);
+        c.name = "ImageNotFoundCutShortKeptWithNoCleanup";
+        c.args = { "--no-cleanup" };
+        c.filesLeft = { "App.dmg" };
+        cases.push_back(c);
+    }
+    {
         RunCase c = updateCase("TmpdirIsARegularFile");
         c.tmpIsFile = true;
         c.out = { pathLine, downloading };
@@ -661,6 +679,9 @@ TEST_P(UpdaterProcessTest, Run)
     }
     if (c.name == "ImageCutShort") {
         EXPECT_EQ(readFile(tmp + "/App.dmg"), imageBody);
+    }
+    if (c.name == "ImageNotFoundCutShortKeptWithNoCleanup") {
+        EXPECT_EQ(readFile(tmp + "/App.dmg"), "abc");
     }
     if (refusesEntry) {
         EXPECT_EQ(entryState(tmp + "/App.dmg"), plantedBefore);

@@ -46,6 +46,7 @@ struct Transfer
     int fd = -1;
     std::string path;
     std::exception_ptr failure;
+    CURLcode result = CURLE_OK;
 };
 
 size_t onHeader(char *data, size_t size, size_t count, void *userData)
@@ -125,6 +126,7 @@ void perform(const CurlLibrary &curl, CURL *handle, Transfer &transfer)
     curl.easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
     curl.easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     CURLcode code = curl.easy_perform(handle);
+    transfer.result = code;
     if (transfer.failure)
         std::rethrow_exception(transfer.failure);
     if (code == CURLE_OK)
@@ -135,6 +137,20 @@ void perform(const CurlLibrary &curl, CURL *handle, Transfer &transfer)
     if (code == CURLE_OPERATION_TIMEDOUT)
         throw TimeoutFailure(text);
     throw UpdateFailure(text);
+}
+
+// True when the transfer ended on an answer that libcurl took as final (not a hop of a redirect
+// chain) and whose status is outside 2xx. The last answer of a redirect loop is a hop libcurl
+// declined to follow, not a final answer.
+bool endedOnErrorResponse(const CurlLibrary &curl, CURL *handle, const Transfer &transfer)
+{
+    if (transfer.result == CURLE_TOO_MANY_REDIRECTS)
+        return false;
+    long redirects = 0;
+    if (curl.easy_getinfo(handle, CURLINFO_REDIRECT_COUNT, &redirects) != CURLE_OK)
+        return false;
+    return transfer.response.responseCount() > redirects
+        && transfer.response.statusCode() / 100 != 2;
 }
 
 bool startsWithNoCase(const std::string &text, const char *prefix)
@@ -176,8 +192,14 @@ void downloadToFile(
     transfer.fd = file.get();
     transfer.path = path;
     curl.easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &onBodyToFile);
-    perform(curl, handle.get(), transfer);
-    if (!file.close())
-        throw UpdateFailure("Failed to write file " + path + ": " + std::strerror(errno));
-    transfer.response.checkStatus();
+    try {
+        perform(curl, handle.get(), transfer);
+        if (!file.close())
+            throw UpdateFailure("Failed to write file " + path + ": " + std::strerror(errno));
+        transfer.response.checkStatus();
+    } catch (UpdateFailure &failure) {
+        if (endedOnErrorResponse(curl, handle.get(), transfer))
+            failure.setFromErrorResponse();
+        throw;
+    }
 }

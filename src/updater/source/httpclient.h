@@ -21,6 +21,7 @@ std::string fetchText(
 
 // GET of url streamed into a new file at path (see createFreshFile: nothing already at the name
 // is written to). Throws on a file failure or a transfer failure, keeping what was written, and
-// HttpStatusFailure after a complete transfer whose final status is not 2xx.
+// HttpStatusFailure after a complete transfer whose final status is not 2xx. A failure after
+// the server's final answer had a status outside 2xx is marked fromErrorResponse().
 void downloadToFile(const std::string &url, const std::string &path,
     const TransferSettings &settings = TransferSettings());
