@@ -1,4 +1,5 @@
 #include "httpclient.h"
+#include "loopbackservertest.h"
 #include "testsupport.h"
 #include "updatefailure.h"
 
@@ -11,19 +12,9 @@
 
 namespace {
 
-class HttpClientTest : public ::testing::Test
+class HttpClientTest : public LoopbackServerTest
 {
-protected:
-    static void SetUpTestSuite() { server = new TestServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    static TestServer *server;
 };
-
-TestServer *HttpClientTest::server = nullptr;
 
 Route textRoute(const std::string &body, const std::string &contentType)
 {

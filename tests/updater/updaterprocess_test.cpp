@@ -1,5 +1,6 @@
 // The updater run as a process: the test build, copied into a tree of its own per case, against
 // the loopback server, with stand-in hdiutil and open first on PATH recording their calls.
+#include "loopbackservertest.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -571,19 +572,9 @@ bool plant(Planted planted, const std::string &tmp, const std::string &victim)
     return false;
 }
 
-class UpdaterProcessTest : public ::testing::TestWithParam<RunCase>
+class UpdaterProcessTest : public LoopbackServerTest, public ::testing::WithParamInterface<RunCase>
 {
-protected:
-    static void SetUpTestSuite() { server = new TestServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    static TestServer *server;
 };
-
-TestServer *UpdaterProcessTest::server = nullptr;
 
 TEST_P(UpdaterProcessTest, Run)
 {
