@@ -9,13 +9,17 @@ ROUTES_JSON is read again for every request, so a test may change it while the s
                  "body_hex": "...", "stall": seconds } }
 "stall" sends the status line and headers, then waits that long before the body.
 "content_length", when not negative, is sent as the Content-Length in place of the body's size
-(a claim the body does not keep, to cut a transfer short). A path that is
+(a claim the body does not keep, to cut a transfer short). "endless" sends the body as chunks,
+repeated without end until the client goes away (and, so that a client without a bound fails its
+test rather than the machine, cut off after ENDLESS_CAP bytes). A path that is
 not in the table is answered with 404. Each request is appended to REQUEST_LOG as its path, a tab and its User-Agent.
 """
 import http.server
 import json
 import sys
 import time
+
+ENDLESS_CAP = 256 << 20
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -32,15 +36,34 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_response_only(route.get("status", 200), route.get("reason", "OK"))
         for name, value in route.get("headers", []):
             self.send_header(name, value)
-        length = route.get("content_length", -1)
-        self.send_header("Content-Length", str(length if length >= 0 else len(body)))
+        endless = route.get("endless", False)
+        if endless:
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            length = route.get("content_length", -1)
+            self.send_header("Content-Length", str(length if length >= 0 else len(body)))
         self.send_header("Connection", "close")
         self.end_headers()
         self.wfile.flush()
         stall = route.get("stall", 0)
         if stall:
             time.sleep(stall)
-        self.wfile.write(body)
+        if endless:
+            self.send_endless(body or b" ")
+        else:
+            self.wfile.write(body)
+
+    def send_endless(self, body):
+        piece = body * max(1, 65536 // len(body))
+        chunk = b"%x\r\n" % len(piece) + piece + b"\r\n"
+        sent = 0
+        try:
+            while sent < ENDLESS_CAP:
+                self.wfile.write(chunk)
+                sent += len(piece)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        self.close_connection = True
 
     def log_message(self, format, *args):
         pass

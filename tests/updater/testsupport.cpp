@@ -15,6 +15,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -152,9 +153,10 @@ void TestServer::writeRoutes() const
         nlohmann::json headers = nlohmann::json::array();
         for (const auto &[name, value] : route.headers)
             headers.push_back({ name, value });
-        routes[path] = { { "status", route.status }, { "reason", route.reason },
-            { "headers", headers }, { "body_hex", hex(route.body) },
-            { "stall", route.stallSeconds }, { "content_length", route.declaredLength } };
+        routes[path]
+            = { { "status", route.status }, { "reason", route.reason }, { "headers", headers },
+                  { "body_hex", hex(route.body) }, { "stall", route.stallSeconds },
+                  { "content_length", route.declaredLength }, { "endless", route.endless } };
     }
     // Written aside and renamed, so the server never reads half a table.
     writeFile(m_dir.path() + "/routes.json.new", routes.dump());
@@ -196,7 +198,8 @@ int unusedPort()
 }
 
 ProcessResult runProgram(const std::string &program, const std::vector<std::string> &arguments,
-    const std::vector<std::string> &environment, const std::string &stdoutFile)
+    const std::vector<std::string> &environment, const std::string &stdoutFile,
+    const std::string &workingDirectory)
 {
     int outPipe[2];
     int errPipe[2];
@@ -211,6 +214,8 @@ ProcessResult runProgram(const std::string &program, const std::vector<std::stri
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, outPipe[0]);
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    if (!workingDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
     std::vector<std::string> args = { program };
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env = environment;
@@ -246,7 +251,9 @@ ProcessResult runProgram(const std::string &program, const std::vector<std::stri
         }
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage {};
+    wait4(pid, &status, 0, &usage);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.peakKib = usage.ru_maxrss;
     return result;
 }

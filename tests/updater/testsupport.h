@@ -34,6 +34,7 @@ struct Route
     std::string body;
     int stallSeconds = 0; // headers first, then this long before the body
     long long declaredLength = -1; // Content-Length sent in place of the body's size when >= 0
+    bool endless = false; // a chunked body repeating body without end (see http_server.py)
 };
 
 // The committed python3 http.server script on 127.0.0.1, a port of its own, for the life of the
@@ -73,9 +74,11 @@ struct ProcessResult
     std::string out;
     std::string err;
     int status = -1; // exit status, or 128 + signal
+    long peakKib = 0; // the child's peak resident memory (ru_maxrss), in KiB
 };
 
-// Runs program with arguments and exactly the environment given; stdout may be sent to a file
-// (such as /dev/full) instead of being captured.
+// Runs program with arguments and exactly the environment given, in workingDirectory when one
+// is given; stdout may be sent to a file (such as /dev/full) instead of being captured.
 ProcessResult runProgram(const std::string &program, const std::vector<std::string> &arguments,
-    const std::vector<std::string> &environment, const std::string &stdoutFile = std::string());
+    const std::vector<std::string> &environment, const std::string &stdoutFile = std::string(),
+    const std::string &workingDirectory = std::string());

@@ -2,14 +2,15 @@
 
 #include "curllibrary.h"
 #include "filedescriptor.h"
+#include "freshfile.h"
 #include "httpresponse.h"
 #include "updatefailure.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -45,6 +46,7 @@ struct Transfer
     int fd = -1;
     std::string path;
     std::exception_ptr failure;
+    CURLcode result = CURLE_OK;
 };
 
 size_t onHeader(char *data, size_t size, size_t count, void *userData)
@@ -59,14 +61,23 @@ size_t onHeader(char *data, size_t size, size_t count, void *userData)
     return size * count;
 }
 
+// The version record is about a hundred bytes; a server streaming without end must not make
+// the process grow until memory runs out.
+constexpr size_t maxTextBodyBytes = 1 << 20;
+
 size_t onBodyToMemory(char *data, size_t size, size_t count, void *userData)
 {
     auto *transfer = static_cast<Transfer *>(userData);
     try {
-        // A Content-Length only sizes the buffer, and only up to a sane bound.
+        if (size * count > maxTextBodyBytes - transfer->body.size()) {
+            transfer->failure = std::make_exception_ptr(UpdateFailure(
+                "Response body larger than " + std::to_string(maxTextBodyBytes) + " bytes"));
+            return 0;
+        }
+        // A Content-Length only sizes the buffer, and only up to the bound.
         if (transfer->body.empty() && transfer->response.contentLength() > 0)
             transfer->body.reserve(
-                size_t(std::min<uint64_t>(transfer->response.contentLength(), 1 << 20)));
+                size_t(std::min<uint64_t>(transfer->response.contentLength(), maxTextBodyBytes)));
         transfer->body.append(data, size * count);
     } catch (...) {
         transfer->failure = std::current_exception();
@@ -115,6 +126,7 @@ void perform(const CurlLibrary &curl, CURL *handle, Transfer &transfer)
     curl.easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
     curl.easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     CURLcode code = curl.easy_perform(handle);
+    transfer.result = code;
     if (transfer.failure)
         std::rethrow_exception(transfer.failure);
     if (code == CURLE_OK)
@@ -125,6 +137,20 @@ void perform(const CurlLibrary &curl, CURL *handle, Transfer &transfer)
     if (code == CURLE_OPERATION_TIMEDOUT)
         throw TimeoutFailure(text);
     throw UpdateFailure(text);
+}
+
+// True when the transfer ended on an answer that libcurl took as final (not a hop of a redirect
+// chain) and whose status is outside 2xx. The last answer of a redirect loop is a hop libcurl
+// declined to follow, not a final answer.
+bool endedOnErrorResponse(const CurlLibrary &curl, CURL *handle, const Transfer &transfer)
+{
+    if (transfer.result == CURLE_TOO_MANY_REDIRECTS)
+        return false;
+    long redirects = 0;
+    if (curl.easy_getinfo(handle, CURLINFO_REDIRECT_COUNT, &redirects) != CURLE_OK)
+        return false;
+    return transfer.response.responseCount() > redirects
+        && transfer.response.statusCode() / 100 != 2;
 }
 
 bool startsWithNoCase(const std::string &text, const char *prefix)
@@ -157,20 +183,23 @@ void downloadToFile(
     const std::string &url, const std::string &path, const TransferSettings &settings)
 {
     const CurlLibrary &curl = CurlLibrary::instance();
-    // In a shared temporary directory someone else may have planted a link at this name.
-    FileDescriptor file(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!file.isValid())
-        throw UpdateFailure(
-            "Failed to open file " + path + " for writing: " + std::strerror(errno));
+    // The name is predictable and the folder may be shared: only a file this call creates is
+    // written.
+    FileDescriptor file = createFreshFile(path);
     EasyHandle handle(curl);
     applySettings(curl, handle.get(), url, settings);
     Transfer transfer;
     transfer.fd = file.get();
     transfer.path = path;
     curl.easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &onBodyToFile);
-    perform(curl, handle.get(), transfer);
-    if (!file.close())
-        throw UpdateFailure("Failed to write file " + path + ": " + std::strerror(errno));
-    transfer.response.checkStatus();
+    try {
+        perform(curl, handle.get(), transfer);
+        if (!file.close())
+            throw UpdateFailure("Failed to write file " + path + ": " + std::strerror(errno));
+        transfer.response.checkStatus();
+    } catch (UpdateFailure &failure) {
+        if (endedOnErrorResponse(curl, handle.get(), transfer))
+            failure.setFromErrorResponse();
+        throw;
+    }
 }

@@ -14,13 +14,14 @@ struct TransferSettings
 std::string withDefaultScheme(const std::string &url);
 
 // GET of url; the body as UTF-8. Throws TimeoutFailure, UpdateFailure for any other transfer
-// failure, HttpStatusFailure for a final status outside 2xx, UpdateFailure for a body that
-// cannot be turned into UTF-8.
+// failure (a body past 1 MiB included), HttpStatusFailure for a final status outside 2xx,
+// UpdateFailure for a body that cannot be turned into UTF-8.
 std::string fetchText(
     const std::string &url, const TransferSettings &settings = TransferSettings());
 
-// GET of url streamed into the file at path (created or truncated first; a symbolic link at the
-// last component is refused). Throws on a file failure or a transfer failure, keeping what was
-// written, and HttpStatusFailure after a complete transfer whose final status is not 2xx.
+// GET of url streamed into a new file at path (see createFreshFile: nothing already at the name
+// is written to). Throws on a file failure or a transfer failure, keeping what was written, and
+// HttpStatusFailure after a complete transfer whose final status is not 2xx. A failure after
+// the server's final answer had a status outside 2xx is marked fromErrorResponse().
 void downloadToFile(const std::string &url, const std::string &path,
     const TransferSettings &settings = TransferSettings());

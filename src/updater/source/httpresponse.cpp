@@ -161,6 +161,8 @@ void HttpResponse::onHeaderLine(std::string_view line)
         // Each response starts afresh; the charset of an earlier one stays.
         m_status = status;
         m_contentLength = 0;
+        if (status.code / 100 != 1)
+            ++m_responseCount;
         return;
     }
     std::string_view value;

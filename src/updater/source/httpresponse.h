@@ -36,6 +36,8 @@ public:
     const std::string &charset() const { return m_charset; }
     // Content-Length of the current response; 0 when it gave none.
     uint64_t contentLength() const { return m_contentLength; }
+    // Status lines received so far, interim (1xx) ones not counted.
+    int responseCount() const { return m_responseCount; }
 
     // Throws HttpStatusFailure unless the final status is 2xx.
     void checkStatus() const;
@@ -46,4 +48,5 @@ private:
     StatusLine m_status;
     std::string m_charset = "ISO-8859-1";
     uint64_t m_contentLength = 0;
+    int m_responseCount = 0;
 };

@@ -95,3 +95,8 @@ ToolResult runTool(const std::string &program, const std::vector<std::string> &a
     result.status = result.exited ? WEXITSTATUS(status) : WTERMSIG(status);
     return result;
 }
+
+std::string pathArgument(const std::string &path)
+{
+    return !path.empty() && path[0] == '/' ? path : "./" + path;
+}

@@ -20,3 +20,8 @@ struct ToolResult
 // its standard output and error are captured together and discarded, its standard input is
 // ours. Waits for it to end.
 ToolResult runTool(const std::string &program, const std::vector<std::string> &arguments);
+
+// path as an argument that a tool cannot take for an option: one not beginning with "/" gets
+// "./" in front (a relative temporary directory and a server-chosen name such as "-help.dmg"
+// would otherwise reach the tool as "-help.dmg").
+std::string pathArgument(const std::string &path);

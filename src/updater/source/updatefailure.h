@@ -10,6 +10,14 @@ public:
     explicit UpdateFailure(const std::string &message)
         : std::runtime_error(message)
     { }
+
+    // A download failure after the server's final answer had a status outside 2xx: what was
+    // written is that answer's page, no part of an image.
+    bool fromErrorResponse() const { return m_fromErrorResponse; }
+    void setFromErrorResponse() { m_fromErrorResponse = true; }
+
+private:
+    bool m_fromErrorResponse = false;
 };
 
 // A transfer that libcurl ended as a time-out (including the low-speed abort).

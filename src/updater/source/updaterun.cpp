@@ -28,17 +28,25 @@ void removeFile(const std::string &path)
         throw UpdateFailure("Failed to remove file " + path + ": " + std::strerror(errno));
 }
 
+// Deletes the download of a failed run unless it is to be kept; when that fails, the run ends
+// with message and the deletion's own failure.
+void cleanUpAfterFailure(
+    const std::string &message, const std::string &imagePath, const Options &options)
+{
+    if (options.noCleanup)
+        return;
+    try {
+        removeFile(imagePath);
+    } catch (const UpdateFailure &failure) {
+        throw UpdateFailure(message + "\n" + failure.what());
+    }
+}
+
 // Ends the run with message, deleting the download first unless it is to be kept.
 [[noreturn]] void failAfterCleanup(
-    std::string message, const std::string &imagePath, const Options &options)
+    const std::string &message, const std::string &imagePath, const Options &options)
 {
-    if (!options.noCleanup) {
-        try {
-            removeFile(imagePath);
-        } catch (const UpdateFailure &failure) {
-            message += "\n" + std::string(failure.what());
-        }
-    }
+    cleanUpAfterFailure(message, imagePath, options);
     throw UpdateFailure(message);
 }
 
@@ -59,13 +67,17 @@ int runUpdateMode(UpdateChecker &checker, const Options &options, const UpdaterS
     const std::string imagePath = normalizedPath(tempDir + "/" + fileName);
     try {
         downloadToFile(settings.baseUrl + path, imagePath, settings.transfer);
-    } catch (const HttpStatusFailure &failure) {
-        failAfterCleanup(failure.what(), imagePath, options);
+    } catch (const UpdateFailure &failure) {
+        // An error page is no part of an image, whatever else failed; the failure keeps its
+        // kind and text.
+        if (failure.fromErrorResponse())
+            cleanUpAfterFailure(failure.what(), imagePath, options);
+        throw;
     }
     printLine(out, "Download complete");
     printLine(out, "File is saved to " + tempDir);
 
-    ToolResult attach = runTool("hdiutil", { "attach", imagePath });
+    ToolResult attach = runTool("hdiutil", { "attach", pathArgument(imagePath) });
     if (!attach.succeeded())
         failAfterCleanup(attach.describe("hdiutil"), imagePath, options);
     ToolResult open = runTool("open", { volumePath });

@@ -11,12 +11,23 @@ namespace {
 
 using nlohmann::json;
 
+// The "C" locale's isspace: the JSON reader itself skips only space, tab, CR and LF.
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 json parseFirstValue(const std::string &text)
 {
-    // The JSON reader skips a UTF-8 byte-order mark on its own; the format does not allow one.
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    size_t start = 0;
+    while (start < text.size() && isAsciiSpace(text[start]))
+        ++start;
+    // The JSON reader skips a UTF-8 byte-order mark at the start of what it reads; the format
+    // does not allow one.
+    if (text.compare(start, 3, "\xEF\xBB\xBF") == 0)
         throw UpdateFailure("Version JSON must not begin with a byte-order mark");
     std::istringstream stream(text);
+    stream.seekg(std::streamoff(start));
     json value;
     try {
         // Non-strict read: text after the first complete value is not examined.

@@ -1,14 +1,18 @@
 // The updater run as a process: the test build, copied into a tree of its own per case, against
 // the loopback server, with stand-in hdiutil and open first on PATH recording their calls.
+#include "loopbackservertest.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +25,17 @@ std::string metadataWithMac(const std::string &path)
 {
     return R"({"major":1,"minor":2,"micro":4,"platforms":{"mac":")" + path + R"("}})";
 }
+
+// An entry someone left at the image's name before the run (the symbolic link has a row of its
+// own, plantLink).
+enum class Planted
+{
+    Nothing,
+    Fifo,
+    HardLink, // to the victim file outside the temporary directory
+    ForeignFile, // a 0666 file of uid 65534 in a sticky temporary directory
+    Leftover // the running user's own image of an earlier run
+};
 
 // What a stand-in tool does after recording its call.
 enum class Tool
@@ -60,6 +75,10 @@ struct RunCase
     std::function<void(Route &, const std::string &path)> editMetadata;
     std::function<void(Route &, const std::string &path)> editImage;
     bool tmpIsFile = false; // TMPDIR names a regular file ({tmp}/plain) instead of a directory
+    Planted planted = Planted::Nothing;
+    // TMPDIR "." with the run in the temporary directory; {tmp} in a tool call stands for ".".
+    bool relativeTmpdir = false;
+    long peakLimitMib = 0; // when not 0, the run's peak resident memory stays below it
 };
 
 std::ostream &operator<<(std::ostream &os, const RunCase &c)
@@ -69,7 +88,8 @@ std::ostream &operator<<(std::ostream &os, const RunCase &c)
 
 const std::string pathLine = "{exe}";
 const std::string downloading = "Downloading a new version from {base}download/mac/App.dmg...";
-const std::string hdiutilCall = "hdiutil|attach|{tmp}/App.dmg|" + imageBody;
+// hdiutil's call with the image's permission bits and content.
+const std::string hdiutilCall = "hdiutil|attach|{tmp}/App.dmg|600|" + imageBody;
 const std::string openCall = "open|/Volumes/Lapvane";
 
 RunCase checkCase(
@@ -173,7 +193,7 @@ std::vector<RunCase> runCases()
         c.metadata = metadataWithMac("download/mac/App%20Setup.dmg");
         c.imageRoute = "/download/mac/App%20Setup.dmg";
         c.out[1] = "Downloading a new version from {base}download/mac/App%20Setup.dmg...";
-        c.calls[0] = "hdiutil|attach|{tmp}/App Setup.dmg|" + imageBody;
+        c.calls[0] = "hdiutil|attach|{tmp}/App Setup.dmg|600|" + imageBody;
         cases.push_back(c);
     }
     {
@@ -181,7 +201,7 @@ std::vector<RunCase> runCases()
         c.metadata = metadataWithMac("download/mac/Q%22uote$%60tick%3B.dmg");
         c.imageRoute = "/download/mac/Q%22uote$%60tick%3B.dmg";
         c.out[1] = "Downloading a new version from {base}download/mac/Q%22uote$%60tick%3B.dmg...";
-        c.calls[0] = "hdiutil|attach|{tmp}/Q\"uote$`tick;.dmg|" + imageBody;
+        c.calls[0] = "hdiutil|attach|{tmp}/Q\"uote$`tick;.dmg|600|" + imageBody;
         cases.push_back(c);
     }
     cases.push_back(rejectedName("PathEndingInSlash", "download/mac/"));
@@ -281,6 +301,34 @@ std::vector<RunCase> runCases()
         c.calls = {};
         cases.push_back(c);
     }
+    // Whatever else sits at the image's name stays as it is, and nothing is downloaded into it.
+    for (const auto &[name, planted] : { std::pair("PlantedFifoRefused", Planted::Fifo),
+             std::pair("PlantedHardLinkRefused", Planted::HardLink),
+             std::pair("ForeignFileInStickyFolderRefused", Planted::ForeignFile) }) {
+        RunCase c = updateCase(name);
+        c.planted = planted;
+        c.out = { pathLine, downloading };
+        c.errHolds = "Failed to open file {tmp}/App.dmg for writing: File exists";
+        c.status = 1;
+        c.filesLeft = { "App.dmg" };
+        c.calls = {};
+        c.imageRequested = false;
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("LeftoverImageReplaced");
+        c.planted = Planted::Leftover;
+        cases.push_back(c);
+    }
+    {
+        RunCase c = updateCase("LeadingDashWithRelativeTmpdir");
+        c.metadata = metadataWithMac("download/mac/-help.dmg");
+        c.imageRoute = "/download/mac/-help.dmg";
+        c.relativeTmpdir = true;
+        c.out[1] = "Downloading a new version from {base}download/mac/-help.dmg...";
+        c.calls[0] = "hdiutil|attach|./-help.dmg|600|" + imageBody;
+        cases.push_back(c);
+    }
     // Faults of the server and of the machine: each ends with its documented message and
     // status, and leaves in the temporary directory only what the run says it keeps.
     const auto redirectToItself = [](Route &route, const std::string &path) {
@@ -363,6 +411,37 @@ std::vector<RunCase> runCases()
         cases.push_back(c);
     }
     {
+        // The body is bounded: the fetch stops early and counts as failed.
+        RunCase c = checkCase("EndlessMetadata", { "-m", "check" },
+            { pathLine, "Can't determine the installed version" });
+        c.editMetadata = [](Route &route, const std::string &) { route.endless = true; };
+        c.peakLimitMib = 64;
+        cases.push_back(c);
+        c.name = "EndlessMetadataInUpdateMode";
+        c.args = {};
+        c.out = { pathLine, "Remote version for current platform not found" };
+        c.status = 1;
+        cases.push_back(c);
+    }
+    {
+        // An error page goes even when its transfer failed too; the message is the transfer's.
+        RunCase c = updateCase("ImageNotFoundCutShort");
+        c.imageStatus = 404;
+        c.editImage = [](Route &route, const std::string &) {
+            route.body = "abc";
+            route.declaredLength = 100;
+        };
+        c.out = { pathLine, downloading };
+        c.errHolds = "Transferred a partial file";
+        c.status = 1;
+        c.calls = {};
+        cases.push_back(c);
+        c.name = "ImageNotFoundCutShortKeptWithNoCleanup";
+        c.args = { "--no-cleanup" };
+        c.filesLeft = { "App.dmg" };
+        cases.push_back(c);
+    }
+    {
         RunCase c = updateCase("TmpdirIsARegularFile");
         c.tmpIsFile = true;
         c.out = { pathLine, downloading };
@@ -411,11 +490,12 @@ std::string substituted(std::string text, const std::map<std::string, std::strin
 
 std::string toolScript(const std::string &name, const std::string &callLog, Tool behaviour)
 {
-    // Records "name|arg|arg...", plus the content of the file named by the second argument.
+    // Records "name|arg|arg...", plus the permission bits and the content of the file named by
+    // the second argument.
     std::string script = "#!/bin/sh\nline='" + name
         + "'\n"
           "for a in \"$@\"; do line=\"$line|$a\"; done\n"
-          "if [ -f \"$2\" ]; then line=\"$line|$(cat \"$2\")\"; fi\n"
+          "if [ -f \"$2\" ]; then line=\"$line|$(stat -c %a \"$2\")|$(cat \"$2\")\"; fi\n"
           "printf '%s\\n' \"$line\" >> '"
         + callLog
         + "'\n"
@@ -437,23 +517,71 @@ std::vector<std::string> lines(const std::string &text)
     return result;
 }
 
-class UpdaterProcessTest : public ::testing::TestWithParam<RunCase>
+// What lstat and a read give for an entry, to see that a run left it as it was.
+struct EntryState
 {
-protected:
-    static void SetUpTestSuite() { server = new TestServer; }
-    static void TearDownTestSuite()
+    ino_t inode = 0;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    nlink_t links = 0;
+    std::string content; // regular files only
+
+    bool operator==(const EntryState &other) const
     {
-        delete server;
-        server = nullptr;
+        return inode == other.inode && mode == other.mode && owner == other.owner
+            && links == other.links && content == other.content;
     }
-    static TestServer *server;
 };
 
-TestServer *UpdaterProcessTest::server = nullptr;
+std::ostream &operator<<(std::ostream &os, const EntryState &e)
+{
+    return os << "inode " << e.inode << " mode " << std::oct << e.mode << std::dec << " owner "
+              << e.owner << " links " << e.links << " content \"" << e.content << "\"";
+}
+
+EntryState entryState(const std::string &path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0)
+        return EntryState();
+    EntryState state { info.st_ino, info.st_mode, info.st_uid, info.st_nlink, std::string() };
+    if (S_ISREG(info.st_mode))
+        state.content = readFile(path);
+    return state;
+}
+
+// Puts the entry in place; false when it could not be made.
+bool plant(Planted planted, const std::string &tmp, const std::string &victim)
+{
+    const std::string path = tmp + "/App.dmg";
+    switch (planted) {
+    case Planted::Nothing:
+        return true;
+    case Planted::Fifo:
+        return mkfifo(path.c_str(), 0644) == 0;
+    case Planted::HardLink:
+        return link(victim.c_str(), path.c_str()) == 0;
+    case Planted::ForeignFile:
+        writeFile(path, "another user's file");
+        return chmod(tmp.c_str(), 01777) == 0 && chmod(path.c_str(), 0666) == 0
+            && chown(path.c_str(), 65534, 65534) == 0;
+    case Planted::Leftover:
+        writeFile(path, "image of an earlier run");
+        return chmod(path.c_str(), 0644) == 0;
+    }
+    return false;
+}
+
+class UpdaterProcessTest : public LoopbackServerTest, public ::testing::WithParamInterface<RunCase>
+{
+};
 
 TEST_P(UpdaterProcessTest, Run)
 {
     const RunCase &c = GetParam();
+    if (c.planted == Planted::ForeignFile && geteuid() != 0)
+        GTEST_SKIP() << "needs root: only root can give the planted file to uid 65534, and the "
+                        "updater must run as a user other than the file's owner";
     TempDir root;
     const std::string exe = root.path() + "/bin/lapvane-updater";
     const std::string tmp = root.path() + "/tmp";
@@ -472,6 +600,9 @@ TEST_P(UpdaterProcessTest, Run)
     if (c.plantLink) {
         ASSERT_EQ(symlink((root.path() + "/victim").c_str(), (tmp + "/App.dmg").c_str()), 0);
     }
+    ASSERT_TRUE(plant(c.planted, tmp, root.path() + "/victim")) << std::strerror(errno);
+    const bool refusesEntry = c.planted != Planted::Nothing && c.planted != Planted::Leftover;
+    const EntryState plantedBefore = entryState(tmp + "/App.dmg");
 
     // Routes are per case, so cases sharing this server differ in their paths' prefix.
     const std::string prefix = "/" + c.name;
@@ -496,14 +627,18 @@ TEST_P(UpdaterProcessTest, Run)
                                           : server->url(prefix + "/");
     const std::vector<std::string> environment = {
         "PATH=" + root.path() + "/tools:/usr/bin:/bin",
-        "TMPDIR=" + (c.tmpIsFile ? tmp + "/plain" : tmp + c.tmpSuffix),
+        "TMPDIR="
+            + (c.relativeTmpdir   ? std::string(".")
+                    : c.tmpIsFile ? tmp + "/plain"
+                                  : tmp + c.tmpSuffix),
         "LAPVANE_UPDATER_BASE_URL=" + base,
         "LAPVANE_UPDATER_LOW_SPEED_TIME=1",
     };
-    const ProcessResult result = runProgram(exe, c.args, environment, c.stdoutFile);
+    const ProcessResult result = runProgram(
+        exe, c.args, environment, c.stdoutFile, c.relativeTmpdir ? tmp : std::string());
 
-    const std::map<std::string, std::string> values
-        = { { "{exe}", exe }, { "{base}", base }, { "{tmp}", tmp } };
+    const std::map<std::string, std::string> values = { { "{exe}", exe }, { "{base}", base },
+        { "{tmp}", c.relativeTmpdir ? std::string(".") : tmp } };
     std::vector<std::string> expectedOut;
     for (const std::string &line : c.out)
         expectedOut.push_back(substituted(line, values));
@@ -535,6 +670,15 @@ TEST_P(UpdaterProcessTest, Run)
     }
     if (c.name == "ImageCutShort") {
         EXPECT_EQ(readFile(tmp + "/App.dmg"), imageBody);
+    }
+    if (c.name == "ImageNotFoundCutShortKeptWithNoCleanup") {
+        EXPECT_EQ(readFile(tmp + "/App.dmg"), "abc");
+    }
+    if (refusesEntry) {
+        EXPECT_EQ(entryState(tmp + "/App.dmg"), plantedBefore);
+    }
+    if (c.peakLimitMib > 0) {
+        EXPECT_LT(result.peakKib, c.peakLimitMib * 1024) << "peak resident memory in KiB";
     }
 }
 

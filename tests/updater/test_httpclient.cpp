@@ -1,4 +1,5 @@
 #include "httpclient.h"
+#include "loopbackservertest.h"
 #include "testsupport.h"
 #include "updatefailure.h"
 
@@ -11,19 +12,9 @@
 
 namespace {
 
-class HttpClientTest : public ::testing::Test
+class HttpClientTest : public LoopbackServerTest
 {
-protected:
-    static void SetUpTestSuite() { server = new TestServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    static TestServer *server;
 };
-
-TestServer *HttpClientTest::server = nullptr;
 
 Route textRoute(const std::string &body, const std::string &contentType)
 {
@@ -195,6 +186,112 @@ TEST_F(HttpClientTest, DownloadRefusesAPlantedLink)
     ASSERT_EQ(symlink(dir.path().c_str(), (dir.path() + "/linkdir").c_str()), 0);
     downloadToFile(server->url("/image.dmg"), dir.path() + "/linkdir/real.dmg");
     EXPECT_EQ(readFile(dir.path() + "/real.dmg"), "payload");
+}
+
+TEST_F(HttpClientTest, TextBodyBoundedAtOneMebibyte)
+{
+    const std::string limit(1 << 20, 'x');
+    server->setRoute("/at-limit", textRoute(limit, ""));
+    EXPECT_EQ(fetchText(server->url("/at-limit")), limit);
+
+    server->setRoute("/past-limit", textRoute(limit + "x", ""));
+    EXPECT_EQ(failureText([] { fetchText(server->url("/past-limit")); }),
+        "Response body larger than 1048576 bytes");
+
+    Route endless = textRoute("{\"major\":1}", "application/json");
+    endless.endless = true;
+    server->setRoute("/endless", endless);
+    EXPECT_EQ(failureText([] { fetchText(server->url("/endless")); }),
+        "Response body larger than 1048576 bytes");
+}
+
+// A failed download tells whether the server's final answer was an error page; the failure
+// keeps its own kind.
+TEST_F(HttpClientTest, DownloadFailureMarksAnErrorResponse)
+{
+    enum class Kind
+    {
+        Transfer,
+        Timeout,
+        Status
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void(Route &)> edit;
+        bool viaRedirect;
+        Kind kind;
+        bool fromErrorResponse;
+    } cases[] = {
+        { "404 cut short", [](Route &r) { r.declaredLength = 100; }, false, Kind::Transfer, true },
+        { "404 stalled", [](Route &r) { r.stallSeconds = 30; }, false, Kind::Timeout, true },
+        { "404 complete", [](Route &) {}, false, Kind::Status, true },
+        { "404 cut short after a redirect", [](Route &r) { r.declaredLength = 100; }, true,
+            Kind::Transfer, true },
+        { "200 cut short",
+            [](Route &r) {
+                r.status = 200;
+                r.declaredLength = 100;
+            },
+            false, Kind::Transfer, false },
+    };
+    TempDir dir;
+    TransferSettings settings;
+    settings.lowSpeedTime = 1;
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = "/error-page/" + std::to_string(n++);
+        Route route = textRoute("abc", "text/html");
+        route.status = 404;
+        route.reason = "Not Found";
+        c.edit(route);
+        server->setRoute(path, route);
+        std::string url = server->url(path);
+        if (c.viaRedirect) {
+            Route redirect;
+            redirect.status = 302;
+            redirect.reason = "Found";
+            redirect.headers = { { "Location", path } };
+            server->setRoute(path + "/moved", redirect);
+            url = server->url(path + "/moved");
+        }
+        try {
+            downloadToFile(url, dir.path() + "/image" + std::to_string(n), settings);
+            ADD_FAILURE() << "no failure";
+        } catch (const UpdateFailure &failure) {
+            const bool timeout = dynamic_cast<const TimeoutFailure *>(&failure) != nullptr;
+            const bool status = dynamic_cast<const HttpStatusFailure *>(&failure) != nullptr;
+            EXPECT_EQ(timeout, c.kind == Kind::Timeout) << failure.what();
+            EXPECT_EQ(status, c.kind == Kind::Status) << failure.what();
+            EXPECT_EQ(failure.fromErrorResponse(), c.fromErrorResponse) << failure.what();
+        }
+    }
+}
+
+// No final answer arrived, or the last one was a hop of a redirect loop: nothing to mark.
+TEST_F(HttpClientTest, DownloadFailureWithoutFinalAnswerIsNotMarked)
+{
+    Route toNowhere;
+    toNowhere.status = 302;
+    toNowhere.reason = "Found";
+    toNowhere.headers
+        = { { "Location", "http://127.0.0.1:" + std::to_string(unusedPort()) + "/" } };
+    server->setRoute("/to-nowhere", toNowhere);
+    Route loop = toNowhere;
+    loop.headers = { { "Location", "/loop" } };
+    server->setRoute("/loop", loop);
+    TempDir dir;
+    for (const std::string &url : { server->url("/to-nowhere"), server->url("/loop"),
+             "http://127.0.0.1:" + std::to_string(unusedPort()) + "/x" }) {
+        SCOPED_TRACE(url);
+        try {
+            downloadToFile(url, dir.path() + "/image.dmg");
+            ADD_FAILURE() << "no failure";
+        } catch (const UpdateFailure &failure) {
+            EXPECT_FALSE(failure.fromErrorResponse()) << failure.what();
+        }
+    }
 }
 
 TEST_F(HttpClientTest, DownloadIntoMissingDirectoryFailsBeforeTransfer)

@@ -1,3 +1,4 @@
+#include "loopbackservertest.h"
 #include "testsupport.h"
 #include "updatechecker.h"
 #include "updatefailure.h"
@@ -25,16 +26,9 @@ Route jsonRoute(const std::string &body)
     return route;
 }
 
-class UpdateCheckerTest : public ::testing::Test
+class UpdateCheckerTest : public LoopbackServerTest
 {
 protected:
-    static void SetUpTestSuite() { server = new TestServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     // A checker reading remoteJson from the server and localJson (unless null) from a file.
     void prepare(const std::string &remoteJson, const char *localJson)
     {
@@ -46,13 +40,11 @@ protected:
             writeFile(dir.path() + "/version.json", localJson);
     }
 
-    static TestServer *server;
     static int counter;
     TempDir dir;
     UpdateChecker checker;
 };
 
-TestServer *UpdateCheckerTest::server = nullptr;
 int UpdateCheckerTest::counter = 0;
 
 TEST_F(UpdateCheckerTest, ComparesRemoteWithLocal)
