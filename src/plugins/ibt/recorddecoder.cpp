@@ -1,6 +1,6 @@
 #include "recorddecoder.h"
 
-#include "sdk/mapstep.h"
+#include "sdk/qt5internals.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,7 +12,6 @@ using Lapvane::SDK::Value;
 namespace {
 
 using ValueMapIterator = QMap<QString, Value>::iterator;
-static_assert(sizeof(ValueMapIterator) == sizeof(void *), "a map iterator is one node pointer");
 
 // The one name the lap cutter writes into the player's sample itself. A file variable of that
 // name finds the cutter's value (and unit) in the recycled map, so it gets its unit back.
@@ -69,26 +68,19 @@ QVariant decoded(int type, const char *p)
     }
 }
 
-// Writes the number straight into a variant that already holds its type, as setValue() would
-// in place; a variant of another type (the lap cutter's own value under a file variable's name)
-// takes it through setValue().
-// The rare path of store(): a variant of another type takes the number through setValue().
+// The rare path of store(): a variant of another type (the lap cutter's own value under a file
+// variable's name) takes the number through setValue().
 template <typename T> Q_NEVER_INLINE void replace(Value &value, T number)
 {
     value.setValue(number);
 }
 
-// False when the variant held another type.
-template <typename T>
-inline bool store(Value &value, uint metaType, T number, T QVariant::Private::Data::*member)
+// Writes the number into the variant in place, as setValue() would; false when the variant
+// held another type.
+template <typename T> inline bool store(Value &value, T number)
 {
-    QVariant::Private &d = value.data_ptr();
-    if (Q_LIKELY(d.type == metaType && !d.is_shared)) {
-        d.data.*member = number;
-        if (d.is_null)
-            d.is_null = false;
+    if (Q_LIKELY(Lapvane::SDK::writeNumberInPlace(value, number)))
         return true;
-    }
     replace(value, number);
     return false;
 }
@@ -97,18 +89,17 @@ inline bool store(Value &value, uint metaType, T number, T QVariant::Private::Da
 // when the variant had to change its type.
 bool decodeInto(Value &value, int type, const char *p)
 {
-    using Data = QVariant::Private::Data;
     switch (static_cast<IbtVarType>(type)) {
     case IbtVarType::Char:
-        return store(value, QMetaType::Int, int(load<std::int8_t>(p)), &Data::i);
+        return store(value, int(load<std::int8_t>(p)));
     case IbtVarType::Bool:
-        return store(value, QMetaType::Bool, *p != 0, &Data::b);
+        return store(value, *p != 0);
     case IbtVarType::Float:
-        return store(value, QMetaType::Float, load<float>(p), &Data::f);
+        return store(value, load<float>(p));
     case IbtVarType::Double:
-        return store(value, QMetaType::Double, load<double>(p), &Data::d);
+        return store(value, load<double>(p));
     default:
-        return store(value, QMetaType::Int, int(load<std::int32_t>(p)), &Data::i);
+        return store(value, int(load<std::int32_t>(p)));
     }
 }
 
