@@ -1,5 +1,6 @@
 #include "recorddecoder.h"
 
+#include "plugins/ibt/lapcutternames.h"
 #include "sdk/qt5internals.h"
 
 #include <algorithm>
@@ -12,10 +13,6 @@ using Lapvane::SDK::Value;
 namespace {
 
 using ValueMapIterator = QMap<QString, Value>::iterator;
-
-// The one name the lap cutter writes into the player's sample itself. A file variable of that
-// name finds the cutter's value (and unit) in the recycled map, so it gets its unit back.
-const QString kCutterName = QStringLiteral("fulltelemetry");
 
 template <typename T> T load(const char *p)
 {
@@ -142,7 +139,7 @@ void RecordDecoder::plan(
             same.offset = offset;
         } else {
             m_fields.append({ names.at(i), offset, i, quint8(descriptors[i].type),
-                names.at(i) == kCutterName });
+                names.at(i) == LapCutterNames::fullTelemetry });
         }
     }
 }
