@@ -49,22 +49,6 @@ int lastElementOffset(const irsdk_varHeader &d, int bufLen)
     return int(d.offset + (count - 1) * width);
 }
 
-QVariant decoded(int type, const char *p)
-{
-    switch (static_cast<IbtVarType>(type)) {
-    case IbtVarType::Char:
-        return QVariant(int(load<std::int8_t>(p)));
-    case IbtVarType::Bool:
-        return QVariant(*p != 0);
-    case IbtVarType::Float:
-        return QVariant(load<float>(p));
-    case IbtVarType::Double:
-        return QVariant(load<double>(p));
-    default:
-        return QVariant(int(load<std::int32_t>(p)));
-    }
-}
-
 // The rare path of store(): a variant of another type (the lap cutter's own value under a file
 // variable's name) takes the number through setValue().
 template <typename T> Q_NEVER_INLINE void replace(Value &value, T number)
@@ -82,9 +66,12 @@ template <typename T> inline bool store(Value &value, T number)
     return false;
 }
 
-// The same value as decoded(), written into the entry's variant without a new one; false
-// when the variant had to change its type.
-bool decodeInto(Value &value, int type, const char *p)
+// The type rules, in one place: the element at `p` written into the entry's variant (char a
+// signed byte as int, bool any non-zero byte, int and bit field a 32-bit int, float kept in
+// single precision, double), in place when the variant already holds that type; false when
+// the variant had to change its type. Only types that have a width come here. Inlined, as
+// the refill calls it for every entry of every record.
+Q_ALWAYS_INLINE bool decodeInto(Value &value, int type, const char *p)
 {
     switch (static_cast<IbtVarType>(type)) {
     case IbtVarType::Char:
@@ -158,9 +145,11 @@ void RecordDecoder::fill(ValueMap &values, const irsdk_header &header,
     m_spare.clear();
     // In name order every insert lands at the map's end, where the hint makes it cheap; a
     // name already present (a sample not emptied) is simply overwritten.
-    for (const Field &f : qAsConst(m_fields))
-        values.insert(values.constEnd(), f.key,
-            Value(decoded(f.type, record + f.offset), units.at(f.valueVar)));
+    for (const Field &f : qAsConst(m_fields)) {
+        const auto entry
+            = values.insert(values.constEnd(), f.key, Value(QVariant(), units.at(f.valueVar)));
+        decodeInto(entry.value(), f.type, record + f.offset);
+    }
 }
 
 // Overwrites the values of the map the previous fill built. Entries added since (the
