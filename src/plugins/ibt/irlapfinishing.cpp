@@ -1,6 +1,6 @@
 #include "irtelemetryreader.h"
 
-#include "plugins/common/lapcapacity.h"
+#include "plugins/ibt/lapcapacity.h"
 #include "plugins/ibt/lapcutternames.h"
 
 #include <QDateTime>
