@@ -1,5 +1,5 @@
 #include "sdk/lap.h"
-#include "sdk/mapstep.h"
+#include "sdk/qt5internals.h"
 
 namespace Lapvane {
 namespace SDK {
@@ -10,22 +10,8 @@ namespace {
 // convert them; any other type (text, invalid) goes through toDouble() and its conversions.
 double sampleNumber(const Value &value)
 {
-    const QVariant::Private &d = value.data_ptr();
-    if (!d.is_shared) {
-        switch (d.type) {
-        case QMetaType::Double:
-            return d.data.d;
-        case QMetaType::Float:
-            return double(d.data.f);
-        case QMetaType::Int:
-            return double(d.data.i);
-        case QMetaType::Bool:
-            return d.data.b ? 1.0 : 0.0;
-        default:
-            break;
-        }
-    }
-    return value.toDouble();
+    double number;
+    return readNumberInPlace(value, number) ? number : value.toDouble();
 }
 
 QSharedPointer<Channel> newChannel(int invalidCount, const Value &value)

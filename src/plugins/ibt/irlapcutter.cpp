@@ -1,6 +1,7 @@
 #include "irtelemetryreader.h"
 
-#include "plugins/common/lapcapacity.h"
+#include "plugins/ibt/lapcapacity.h"
+#include "plugins/ibt/lapcutternames.h"
 #include "sdk/validity.h"
 
 #include <QtDebug>
@@ -33,8 +34,6 @@ struct TickNames
     const QString speed = QStringLiteral("speed");
     const QString replayPlaySpeed = QStringLiteral("replayplayspeed");
     const QString lapCompleted = QStringLiteral("lapcompleted");
-    const QString fullTelemetry = QStringLiteral("fulltelemetry");
-    const QString maxLapDistPct = QStringLiteral("maxLapDistPct");
 };
 
 const TickNames &names()
@@ -101,7 +100,7 @@ Position playerPosition(RecorderCar &car, int replayMode)
     } else {
         where.inPitStall = true; // the timers keep their values of the previous tick
     }
-    sample.setValue(n.fullTelemetry, QVariant(int(1)), QString());
+    sample.setValue(LapCutterNames::fullTelemetry, QVariant(int(1)), QString());
     return where;
 }
 
@@ -173,9 +172,9 @@ void placeSample(RecorderCar &car, int replayMode, int lengthHint)
 
     // The running maximum of the fraction tells a wrap at the line from a small step back.
     const double p = car.cur.lapDistPct;
-    const auto max = lap.values.find(n.maxLapDistPct);
+    const auto max = lap.values.find(LapCutterNames::maxLapDistPct);
     if (max == lap.values.end()) {
-        lap.setValue(n.maxLapDistPct, QVariant(car.cur.lapDistPct), QString());
+        lap.setValue(LapCutterNames::maxLapDistPct, QVariant(car.cur.lapDistPct), QString());
     } else {
         const double m = max->toDouble();
         if (p > m) {

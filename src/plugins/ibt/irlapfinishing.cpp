@@ -1,6 +1,7 @@
 #include "irtelemetryreader.h"
 
-#include "plugins/common/lapcapacity.h"
+#include "plugins/ibt/lapcapacity.h"
+#include "plugins/ibt/lapcutternames.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -84,7 +85,7 @@ void iRTelemetryReader::processLap(int carIdx, bool completed)
     lap->setCompleted(completed);
     lap->setDetailedTelemetry(car.detailedTelemetry);
     lap->setDateTime(QDateTime::currentDateTime());
-    lap->removeValue(QStringLiteral("maxLapDistPct"));
+    lap->removeValue(LapCutterNames::maxLapDistPct);
 
     getSessionInfo(carIdx, lap);
     cleanupLap(carIdx);

@@ -1,6 +1,7 @@
 #include "recorddecoder.h"
 
-#include "sdk/mapstep.h"
+#include "plugins/ibt/lapcutternames.h"
+#include "sdk/qt5internals.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,11 +13,6 @@ using Lapvane::SDK::Value;
 namespace {
 
 using ValueMapIterator = QMap<QString, Value>::iterator;
-static_assert(sizeof(ValueMapIterator) == sizeof(void *), "a map iterator is one node pointer");
-
-// The one name the lap cutter writes into the player's sample itself. A file variable of that
-// name finds the cutter's value (and unit) in the recycled map, so it gets its unit back.
-const QString kCutterName = QStringLiteral("fulltelemetry");
 
 template <typename T> T load(const char *p)
 {
@@ -53,62 +49,41 @@ int lastElementOffset(const irsdk_varHeader &d, int bufLen)
     return int(d.offset + (count - 1) * width);
 }
 
-QVariant decoded(int type, const char *p)
-{
-    switch (static_cast<IbtVarType>(type)) {
-    case IbtVarType::Char:
-        return QVariant(int(load<std::int8_t>(p)));
-    case IbtVarType::Bool:
-        return QVariant(*p != 0);
-    case IbtVarType::Float:
-        return QVariant(load<float>(p));
-    case IbtVarType::Double:
-        return QVariant(load<double>(p));
-    default:
-        return QVariant(int(load<std::int32_t>(p)));
-    }
-}
-
-// Writes the number straight into a variant that already holds its type, as setValue() would
-// in place; a variant of another type (the lap cutter's own value under a file variable's name)
-// takes it through setValue().
-// The rare path of store(): a variant of another type takes the number through setValue().
+// The rare path of store(): a variant of another type (the lap cutter's own value under a file
+// variable's name) takes the number through setValue().
 template <typename T> Q_NEVER_INLINE void replace(Value &value, T number)
 {
     value.setValue(number);
 }
 
-// False when the variant held another type.
-template <typename T>
-inline bool store(Value &value, uint metaType, T number, T QVariant::Private::Data::*member)
+// Writes the number into the variant in place, as setValue() would; false when the variant
+// held another type.
+template <typename T> inline bool store(Value &value, T number)
 {
-    QVariant::Private &d = value.data_ptr();
-    if (Q_LIKELY(d.type == metaType && !d.is_shared)) {
-        d.data.*member = number;
-        if (d.is_null)
-            d.is_null = false;
+    if (Q_LIKELY(Lapvane::SDK::writeNumberInPlace(value, number)))
         return true;
-    }
     replace(value, number);
     return false;
 }
 
-// The same value as decoded(), written into the entry's variant without a new one; false
-// when the variant had to change its type.
-bool decodeInto(Value &value, int type, const char *p)
+// The type rules, in one place: the element at `p` written into the entry's variant (char a
+// signed byte as int, bool any non-zero byte, int and bit field a 32-bit int, float kept in
+// single precision, double), in place when the variant already holds that type; false when
+// the variant had to change its type. Only types that have a width come here. Inlined, as
+// the refill calls it for every entry of every record.
+Q_ALWAYS_INLINE bool decodeInto(Value &value, int type, const char *p)
 {
-    using Data = QVariant::Private::Data;
     switch (static_cast<IbtVarType>(type)) {
     case IbtVarType::Char:
-        return store(value, QMetaType::Int, int(load<std::int8_t>(p)), &Data::i);
+        return store(value, int(load<std::int8_t>(p)));
     case IbtVarType::Bool:
-        return store(value, QMetaType::Bool, *p != 0, &Data::b);
+        return store(value, *p != 0);
     case IbtVarType::Float:
-        return store(value, QMetaType::Float, load<float>(p), &Data::f);
+        return store(value, load<float>(p));
     case IbtVarType::Double:
-        return store(value, QMetaType::Double, load<double>(p), &Data::d);
+        return store(value, load<double>(p));
     default:
-        return store(value, QMetaType::Int, int(load<std::int32_t>(p)), &Data::i);
+        return store(value, int(load<std::int32_t>(p)));
     }
 }
 
@@ -151,7 +126,7 @@ void RecordDecoder::plan(
             same.offset = offset;
         } else {
             m_fields.append({ names.at(i), offset, i, quint8(descriptors[i].type),
-                names.at(i) == kCutterName });
+                names.at(i) == LapCutterNames::fullTelemetry });
         }
     }
 }
@@ -170,9 +145,11 @@ void RecordDecoder::fill(ValueMap &values, const irsdk_header &header,
     m_spare.clear();
     // In name order every insert lands at the map's end, where the hint makes it cheap; a
     // name already present (a sample not emptied) is simply overwritten.
-    for (const Field &f : qAsConst(m_fields))
-        values.insert(values.constEnd(), f.key,
-            Value(decoded(f.type, record + f.offset), units.at(f.valueVar)));
+    for (const Field &f : qAsConst(m_fields)) {
+        const auto entry
+            = values.insert(values.constEnd(), f.key, Value(QVariant(), units.at(f.valueVar)));
+        decodeInto(entry.value(), f.type, record + f.offset);
+    }
 }
 
 // Overwrites the values of the map the previous fill built. Entries added since (the

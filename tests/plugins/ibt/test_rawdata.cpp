@@ -199,36 +199,51 @@ TEST(RawData, OnlyThePlayersSampleReceivesValues)
     }
 }
 
-// The lap cutter writes "fulltelemetry" into the player's sample after the record is decoded;
-// a file variable of that name must still arrive with its own value, type and unit every tick.
+// The lap cutter writes "fulltelemetry" (int 1, no unit) into the player's sample after the
+// record is decoded; a file variable of that name must still arrive with its own value, type
+// and unit every tick, also when it is an int like the cutter's own value.
 TEST(RawData, AValueTheLapCutterReplacedIsDecodedAfreshOnTheNextRecord)
 {
-    IbtWriter w;
-    const int flag = w.addVariable("FullTelemetry", kDouble, 1, "flag");
-    const int pct = w.addVariable("LapDistPct", kFloat, 1, "%");
-    const double values[] = { 7.5, 8.5, 9.5 };
-    for (const double v : values) {
-        const int r = w.addRecord();
-        w.setValue(r, flag, v);
-        w.setValue(r, pct, 0.5);
-    }
-    const IbtImage image = w.image();
+    const struct
+    {
+        const char *what;
+        int type;
+        QVariant::Type variant;
+        double values[3];
+    } cases[] = {
+        { "int variable, the cutter's own type", kInt, QVariant::Int, { 7, 8, 9 } },
+        { "double variable", kDouble, QVariant::Double, { 7.5, 8.5, 9.5 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        IbtWriter w;
+        const int flag = w.addVariable("FullTelemetry", c.type, 1, "flag");
+        const int pct = w.addVariable("LapDistPct", kFloat, 1, "%");
+        for (const double v : c.values) {
+            const int r = w.addRecord();
+            w.setValue(r, flag, v);
+            w.setValue(r, pct, 0.5);
+        }
+        const IbtImage image = w.image();
 
-    iRTelemetryReader reader;
-    reader.setYaml(IbtTest::sessionDescription("0").constData());
-    reader.updateCarList();
-    reader.setDiskLoading(true);
-    for (int r = 0; r < 3; ++r) {
-        SCOPED_TRACE(r);
-        reader.prepareTick();
-        reader.getRawData(&image.header, image.descriptors.constData(),
-            image.records.constData() + r * image.header.bufLen);
-        const Lapvane::SDK::Value decoded = reader.sample(0).value("fulltelemetry");
-        EXPECT_EQ(decoded.type(), QVariant::Double);
-        EXPECT_EQ(decoded.toDouble(), values[r]);
-        EXPECT_EQ(decoded.unit(), QStringLiteral("flag"));
-        reader.processData();
-        ASSERT_EQ(reader.sample(0).value("fulltelemetry").unit(), QString()); // the cutter's own
+        iRTelemetryReader reader;
+        reader.setYaml(IbtTest::sessionDescription("0").constData());
+        reader.updateCarList();
+        reader.setDiskLoading(true);
+        for (int r = 0; r < 3; ++r) {
+            SCOPED_TRACE(r);
+            reader.prepareTick();
+            reader.getRawData(&image.header, image.descriptors.constData(),
+                image.records.constData() + r * image.header.bufLen);
+            const Lapvane::SDK::Value decoded = reader.sample(0).value("fulltelemetry");
+            EXPECT_EQ(decoded.type(), c.variant);
+            EXPECT_EQ(decoded.toDouble(), c.values[r]);
+            EXPECT_EQ(decoded.unit(), QStringLiteral("flag"));
+            reader.processData();
+            const Lapvane::SDK::Value cutters = reader.sample(0).value("fulltelemetry");
+            ASSERT_EQ(cutters, QVariant(1));
+            ASSERT_EQ(cutters.unit(), QString());
+        }
     }
 }
 

@@ -59,6 +59,7 @@ void expectSameSample(const Sample &got, const Sample &expected)
         SCOPED_TRACE(qPrintable(it.key()));
         const Value &value = got.values.value(it.key());
         EXPECT_EQ(value.userType(), it.value().userType());
+        EXPECT_EQ(value.isNull(), it.value().isNull());
         EXPECT_EQ(value, static_cast<const QVariant &>(it.value()));
         EXPECT_EQ(value.unit(), it.value().unit());
     }
@@ -84,6 +85,8 @@ TEST(RecordDecoder, NextRecordRefillsTheSampleWhateverHappenedToIt)
                 s.setValue("spee", QVariant(2.0), "m/s");
             } },
         { "a value replaced by text", [](Sample &s) { s.setValue("gear", QVariant("N"), "txt"); } },
+        { "a value replaced by a null of its type",
+            [](Sample &s) { s.setValue("sessiontime", QVariant(QVariant::Double), "s"); } },
         { "emptied", [](Sample &s) { s.clear(); } },
         { "copied", [&kept](Sample &s) { kept = s; } },
     };

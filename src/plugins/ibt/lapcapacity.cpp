@@ -1,4 +1,4 @@
-#include "plugins/common/lapcapacity.h"
+#include "plugins/ibt/lapcapacity.h"
 
 void reserveChannels(Lapvane::SDK::Lap &lap, int length)
 {
