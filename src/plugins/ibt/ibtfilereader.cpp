@@ -1,4 +1,4 @@
-#include "ibtfilereader.h"
+#include "plugins/ibt/ibtfilereader.h"
 
 #include <sys/types.h>
 

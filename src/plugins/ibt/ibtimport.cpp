@@ -1,7 +1,7 @@
-#include "ibtimport.h"
+#include "plugins/ibt/ibtimport.h"
 
-#include "ibtfilereader.h"
-#include "irtelemetryreader.h"
+#include "plugins/ibt/ibtfilereader.h"
+#include "plugins/ibt/irtelemetryreader.h"
 
 #include <QElapsedTimer>
 

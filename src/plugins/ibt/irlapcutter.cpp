@@ -1,4 +1,4 @@
-#include "irtelemetryreader.h"
+#include "plugins/ibt/irtelemetryreader.h"
 
 #include "plugins/ibt/lapcapacity.h"
 #include "plugins/ibt/lapcutternames.h"

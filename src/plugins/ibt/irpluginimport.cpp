@@ -1,6 +1,6 @@
-#include "irpluginimport.h"
+#include "plugins/ibt/irpluginimport.h"
 
-#include "ibtimport.h"
+#include "plugins/ibt/ibtimport.h"
 
 iRPluginImport::iRPluginImport(QObject *parent)
     : QObject(parent)

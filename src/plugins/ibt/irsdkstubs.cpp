@@ -1,4 +1,4 @@
-#include "irsdkstubs.h"
+#include "plugins/ibt/irsdkstubs.h"
 
 bool irsdk_startup()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "irsdkdefs.h"
+#include "plugins/ibt/irsdkdefs.h"
 
 #include <QtGlobal>
 

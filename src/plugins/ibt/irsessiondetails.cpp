@@ -1,4 +1,4 @@
-#include "irtelemetryreader.h"
+#include "plugins/ibt/irtelemetryreader.h"
 
 #include <QColor>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "irsdkdefs.h"
-#include "recorddecoder.h"
-#include "recordercar.h"
-#include "tyamltree.h"
+#include "plugins/ibt/irsdkdefs.h"
+#include "plugins/ibt/recorddecoder.h"
+#include "plugins/ibt/recordercar.h"
+#include "plugins/ibt/tyamltree.h"
 
 #include "sdk/carinfo.h"
 #include "sdk/lap.h"

@@ -1,4 +1,4 @@
-#include "recorddecoder.h"
+#include "plugins/ibt/recorddecoder.h"
 
 #include "plugins/ibt/lapcutternames.h"
 #include "sdk/qt5internals.h"

@@ -1,4 +1,4 @@
-#include "recordercar.h"
+#include "plugins/ibt/recordercar.h"
 
 #include "sdk/validity.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordersample.h"
+#include "plugins/ibt/recordersample.h"
 
 #include "sdk/lap.h"
 #include "sdk/sample.h"

@@ -1,4 +1,4 @@
-#include "tstringtree.h"
+#include "plugins/ibt/tstringtree.h"
 
 #include <QVector>
 

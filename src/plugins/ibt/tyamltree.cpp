@@ -1,4 +1,4 @@
-#include "tyamltree.h"
+#include "plugins/ibt/tyamltree.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tstringtree.h"
+#include "plugins/ibt/tstringtree.h"
 
 #include <QList>
 
