@@ -4,6 +4,7 @@
 // QPluginLoader, and a recorder of the messages it sends.
 
 #include "sdk/dataemitter.h"
+#include "sdk/lap.h"
 #include "sdk/plugininterfaceimport.h"
 
 #include <QByteArray>
@@ -13,6 +14,8 @@
 #include <QPluginLoader>
 #include <QString>
 #include <QVector>
+
+#include <gtest/gtest.h>
 
 namespace IbtTest {
 
@@ -120,6 +123,20 @@ public:
     QVector<Message> messages;
     QMetaObject::Connection connection;
 };
+
+// Expects `laps` to match `reference` lap by lap: length, lap time, type and completion.
+inline void expectSameLaps(const QVector<QSharedPointer<Lapvane::SDK::Lap>> &laps,
+    const QVector<QSharedPointer<Lapvane::SDK::Lap>> &reference)
+{
+    EXPECT_EQ(laps.size(), reference.size());
+    for (int i = 0; i < qMin(laps.size(), reference.size()); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(laps[i]->size(), reference[i]->size());
+        EXPECT_EQ(laps[i]->lapTime(), reference[i]->lapTime());
+        EXPECT_EQ(laps[i]->lapType(), reference[i]->lapType());
+        EXPECT_EQ(laps[i]->isCompleted(), reference[i]->isCompleted());
+    }
+}
 
 // The prefix every message of the plug-in carries.
 inline QString prefixed(const QString &text)

@@ -505,14 +505,7 @@ TEST(LapImport, RecordingWithoutADecodableTickCounterStillYieldsItsLaps)
             d.setTickField(c.field, c.value);
         practice(d);
         const LapList laps = d.import();
-        EXPECT_EQ(laps.size(), reference.size());
-        for (int i = 0; i < qMin(laps.size(), reference.size()); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(laps[i]->size(), reference[i]->size());
-            EXPECT_EQ(laps[i]->lapTime(), reference[i]->lapTime());
-            EXPECT_EQ(laps[i]->lapType(), reference[i]->lapType());
-            EXPECT_EQ(laps[i]->isCompleted(), reference[i]->isCompleted());
-        }
+        IbtTest::expectSameLaps(laps, reference);
     }
 }
 

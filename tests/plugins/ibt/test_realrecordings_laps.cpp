@@ -140,14 +140,7 @@ TEST_F(RealRecordingLaps, TsukubaWithoutADecodableTickCounterKeepsItsLaps)
         bytes.replace(tickAt + c.fieldOffset, c.bytes.size(), c.bytes);
         ASSERT_TRUE(IbtTest::writeFile(path, bytes));
         const LapList laps = plugin.import(path);
-        EXPECT_EQ(laps.size(), reference.size());
-        for (int i = 0; i < qMin(laps.size(), reference.size()); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(laps[i]->size(), reference[i]->size());
-            EXPECT_EQ(laps[i]->lapTime(), reference[i]->lapTime());
-            EXPECT_EQ(laps[i]->lapType(), reference[i]->lapType());
-            EXPECT_EQ(laps[i]->isCompleted(), reference[i]->isCompleted());
-        }
+        IbtTest::expectSameLaps(laps, reference);
     }
 }
 
