@@ -28,11 +28,11 @@ int g_lapsWithoutSideFile = -1;
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     FuzzSupport::silenceQt();
-    CsvTest::SessionSpec spec;
-    spec.laps = 2;
-    spec.rowsPerLap = 4;
-    spec.timerOverrun = 1;
-    FuzzSupport::writeFile(FuzzSupport::scratchPath("input.csv"), CsvTest::sessionBytes(spec));
+    CsvTest::SessionPlan plan;
+    plan.laps = 2;
+    plan.rowsPerLap = 4;
+    plan.timerOverrun = 1;
+    FuzzSupport::writeFile(FuzzSupport::scratchPath("input.csv"), CsvTest::sessionBytes(plan));
     g_lapsWithoutSideFile = importedLaps();
     return 0;
 }

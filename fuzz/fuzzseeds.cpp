@@ -183,18 +183,18 @@ void sessionSeeds()
 
 void csvSeeds()
 {
-    CsvTest::SessionSpec spec;
-    spec.laps = 3;
-    spec.rowsPerLap = 8;
-    const QByteArray quoted = CsvTest::sessionBytes(spec);
+    CsvTest::SessionPlan plan;
+    plan.laps = 3;
+    plan.rowsPerLap = 8;
+    const QByteArray quoted = CsvTest::sessionBytes(plan);
     seed("csv_import", "quoted-with-side-file", QByteArray(1, '\1') + quoted);
     seed("csv_import", "quoted", QByteArray(1, '\0') + quoted);
-    spec.sampleRate = QStringLiteral("360.000");
-    spec.rowsPerLap = 24;
-    spec.laps = 2;
-    spec.extraChannels = 2;
+    plan.sampleRate = QStringLiteral("360.000");
+    plan.rowsPerLap = 24;
+    plan.laps = 2;
+    plan.extraChannels = 2;
     seed("csv_import", "plain-360",
-        QByteArray(1, '\0') + CsvTest::sessionBytes(spec, { false, false }));
+        QByteArray(1, '\0') + CsvTest::sessionBytes(plan, { false, false }));
 }
 
 void ldxSeeds()

@@ -12,7 +12,7 @@ enum class Kind
     Text
 };
 
-struct OptionSpec
+struct OptionRule
 {
     const char *shortName; // "" when the option has no one-letter alias
     const char *longName;
@@ -21,7 +21,7 @@ struct OptionSpec
 };
 
 // Declaration order is the order of the help listing.
-const OptionSpec optionSpecs[] = {
+const OptionRule optionRules[] = {
     { "f", "force", Kind::Boolean, "Force downloading and installing update" },
     { "m", "mode", Kind::Text, "Mode (check/update)" },
     { "t", "target", Kind::Text, "Target path to unpack an updated version in update mode" },
@@ -30,19 +30,19 @@ const OptionSpec optionSpecs[] = {
     { "h", "help", Kind::Boolean, "This help information." },
 };
 
-const OptionSpec *findOption(const std::string &name, bool isShort)
+const OptionRule *findOption(const std::string &name, bool isShort)
 {
-    for (const OptionSpec &spec : optionSpecs) {
-        const char *candidate = isShort ? spec.shortName : spec.longName;
+    for (const OptionRule &rule : optionRules) {
+        const char *candidate = isShort ? rule.shortName : rule.longName;
         if (*candidate && strcasecmp(candidate, name.c_str()) == 0)
-            return &spec;
+            return &rule;
     }
     return nullptr;
 }
 
-void store(Options &options, const OptionSpec &spec, const std::string &value)
+void store(Options &options, const OptionRule &rule, const std::string &value)
 {
-    const std::string name = spec.longName;
+    const std::string name = rule.longName;
     bool flag = value == "true";
     if (name == "force")
         options.force = flag;
@@ -74,16 +74,16 @@ void parseOne(const std::vector<std::string> &arguments, size_t &index, Options 
         if (argument.size() > 2)
             value = argument.compare(2, 1, "=") == 0 ? argument.substr(3) : argument.substr(2);
     }
-    const OptionSpec *spec = name.empty() ? nullptr : findOption(name, !isLong);
-    if (!spec)
+    const OptionRule *rule = name.empty() ? nullptr : findOption(name, !isLong);
+    if (!rule)
         throw UpdateFailure("Unrecognized option " + argument);
 
-    if (spec->kind == Kind::Boolean) {
+    if (rule->kind == Kind::Boolean) {
         // -fx is not a flag with a value; only =true and =false are.
         bool shortJoined = !isLong && argument.size() > 2 && argument[2] != '=';
         if (shortJoined || (value && *value != "true" && *value != "false"))
             throw UpdateFailure("Unrecognized option " + argument);
-        store(options, *spec, value.value_or("true"));
+        store(options, *rule, value.value_or("true"));
         return;
     }
     if (!value) {
@@ -91,7 +91,7 @@ void parseOne(const std::vector<std::string> &arguments, size_t &index, Options 
             throw UpdateFailure("Missing value for argument " + argument + ".");
         value = arguments[++index];
     }
-    store(options, *spec, *value);
+    store(options, *rule, *value);
 }
 
 std::string rightAligned(const std::string &text, size_t width)
@@ -119,16 +119,16 @@ std::string helpListing()
 {
     size_t shortWidth = 0;
     size_t longWidth = 0;
-    for (const OptionSpec &spec : optionSpecs) {
-        if (*spec.shortName)
-            shortWidth = std::max(shortWidth, std::string(spec.shortName).size() + 1);
-        longWidth = std::max(longWidth, std::string(spec.longName).size() + 2);
+    for (const OptionRule &rule : optionRules) {
+        if (*rule.shortName)
+            shortWidth = std::max(shortWidth, std::string(rule.shortName).size() + 1);
+        longWidth = std::max(longWidth, std::string(rule.longName).size() + 2);
     }
     std::string listing = "Updater run arguments:\n";
-    for (const OptionSpec &spec : optionSpecs) {
-        std::string shortForm = *spec.shortName ? std::string("-") + spec.shortName : std::string();
+    for (const OptionRule &rule : optionRules) {
+        std::string shortForm = *rule.shortName ? std::string("-") + rule.shortName : std::string();
         listing += rightAligned(shortForm, shortWidth) + " "
-            + rightAligned(std::string("--") + spec.longName, longWidth) + " " + spec.helpText
+            + rightAligned(std::string("--") + rule.longName, longWidth) + " " + rule.helpText
             + "\n";
     }
     return listing;

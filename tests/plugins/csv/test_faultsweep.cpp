@@ -65,12 +65,12 @@ protected:
 // data row's line end keeps that row and all before it, so the laps are those the rows span.
 TEST_F(CsvFaultSweep, EveryCutOfAnExport)
 {
-    CsvTest::SessionSpec spec;
-    spec.laps = 3;
-    spec.rowsPerLap = 8;
+    CsvTest::SessionPlan plan;
+    plan.laps = 3;
+    plan.rowsPerLap = 8;
     for (const CsvTest::CsvStyle style :
         { CsvTest::CsvStyle {}, CsvTest::CsvStyle { false, false } }) {
-        const QByteArray bytes = CsvTest::sessionBytes(spec, style);
+        const QByteArray bytes = CsvTest::sessionBytes(plan, style);
         const QByteArray lineEnd = style.crlf ? "\r\n" : "\n";
         // Data rows begin after the unit row and the two empty lines that follow it.
         const int unitRow = bytes.indexOf(style.quoted ? "\"s\",\"\",\"%\"" : "s,,%");
@@ -88,7 +88,7 @@ TEST_F(CsvFaultSweep, EveryCutOfAnExport)
             if (length > dataStart
                 && bytes.mid(length - lineEnd.size(), lineEnd.size()) == lineEnd) {
                 const int rows = bytes.mid(dataStart, length - dataStart).count(lineEnd);
-                EXPECT_EQ(out.laps.size(), (rows - 1) / spec.rowsPerLap + 1);
+                EXPECT_EQ(out.laps.size(), (rows - 1) / plan.rowsPerLap + 1);
             }
             if (HasFailure())
                 return;
@@ -100,10 +100,10 @@ TEST_F(CsvFaultSweep, EveryCutOfAnExport)
 // undetermined; once it is, every lap has it.
 TEST_F(CsvFaultSweep, EveryCutOfTheSideFile)
 {
-    CsvTest::SessionSpec spec;
-    spec.laps = 2;
-    spec.rowsPerLap = 8;
-    ASSERT_TRUE(CsvTest::writeFile(csvPath, CsvTest::sessionBytes(spec)));
+    CsvTest::SessionPlan plan;
+    plan.laps = 2;
+    plan.rowsPerLap = 8;
+    ASSERT_TRUE(CsvTest::writeFile(csvPath, CsvTest::sessionBytes(plan)));
     const QByteArray ldx = CsvTest::ldxDetails({ { QStringLiteral("Venue"), QStringLiteral("X") },
         { QStringLiteral("Session"), QStringLiteral("Race") } });
     const int element = ldx.indexOf("<String Id=\"Session\"");

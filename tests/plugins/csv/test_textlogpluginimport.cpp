@@ -51,12 +51,12 @@ protected:
 
     QString writeSession(const QString &name, int laps)
     {
-        CsvTest::SessionSpec spec;
-        spec.venue = QStringLiteral("Spa");
-        spec.laps = laps;
-        spec.rowsPerLap = 30;
+        CsvTest::SessionPlan plan;
+        plan.venue = QStringLiteral("Spa");
+        plan.laps = laps;
+        plan.rowsPerLap = 30;
         const QString path = dir.filePath(name + ".csv");
-        EXPECT_TRUE(CsvTest::writeFile(path, CsvTest::sessionBytes(spec)));
+        EXPECT_TRUE(CsvTest::writeFile(path, CsvTest::sessionBytes(plan)));
         EXPECT_TRUE(CsvTest::writeFile(
             dir.filePath(name + ".ldx"), CsvTest::ldxDetails({ { "Session", "Practice" } })));
         return path;
@@ -201,11 +201,11 @@ TEST(TextLogPluginHost, ImportThroughTheStandInHost)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    CsvTest::SessionSpec spec;
-    spec.venue = QStringLiteral("Spa");
-    spec.laps = 4;
+    CsvTest::SessionPlan plan;
+    plan.venue = QStringLiteral("Spa");
+    plan.laps = 4;
     const QString file = dir.filePath("host.csv");
-    ASSERT_TRUE(CsvTest::writeFile(file, CsvTest::sessionBytes(spec)));
+    ASSERT_TRUE(CsvTest::writeFile(file, CsvTest::sessionBytes(plan)));
     ASSERT_TRUE(CsvTest::writeFile(
         dir.filePath("host.ldx"), CsvTest::ldxDetails({ { "Session", "Race" } })));
 

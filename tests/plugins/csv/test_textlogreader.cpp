@@ -563,10 +563,10 @@ TEST_F(TextLogReaderTest, NonAsciiTextThroughTheLocaleCodec)
 
 TEST_F(TextLogReaderTest, SyntheticSessionFromTheWriter)
 {
-    CsvTest::SessionSpec spec;
-    spec.laps = 5;
-    spec.rowsPerLap = 120;
-    const Import result = importBytes(CsvTest::sessionBytes(spec));
+    CsvTest::SessionPlan plan;
+    plan.laps = 5;
+    plan.rowsPerLap = 120;
+    const Import result = importBytes(CsvTest::sessionBytes(plan));
     ASSERT_EQ(result.laps.size(), 5);
     for (int k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
@@ -575,7 +575,7 @@ TEST_F(TextLogReaderTest, SyntheticSessionFromTheWriter)
         EXPECT_EQ(lap->lapInSession(), k);
         const QTime expected = k == 4
             ? missingLapTime
-            : QTime(0, 0).addMSecs(int(CsvTest::sessionLapSeconds(spec, k) * 1000.0));
+            : QTime(0, 0).addMSecs(int(CsvTest::sessionLapSeconds(plan, k) * 1000.0));
         EXPECT_EQ(lap->lapTime(), expected);
         // The repaired timer rises through the lap from zero; the last lap keeps the
         // previous lap's time in its first rows.
@@ -584,7 +584,7 @@ TEST_F(TextLogReaderTest, SyntheticSessionFromTheWriter)
             EXPECT_EQ(timer.first(), 0.0);
             EXPECT_TRUE(std::is_sorted(timer.begin(), timer.end()));
         } else {
-            EXPECT_EQ(timer.first(), CsvTest::sessionLapSeconds(spec, 3));
+            EXPECT_EQ(timer.first(), CsvTest::sessionLapSeconds(plan, 3));
         }
     }
 }

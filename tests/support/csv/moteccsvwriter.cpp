@@ -63,25 +63,25 @@ void MotecCsvWriter::writeLine(const QByteArray &line)
     m_device->write(m_style.crlf ? "\r\n" : "\n");
 }
 
-double sessionLapSeconds(const SessionSpec &spec, int lap)
+double sessionLapSeconds(const SessionPlan &plan, int lap)
 {
-    return spec.lapSeconds + 0.25 * lap;
+    return plan.lapSeconds + 0.25 * lap;
 }
 
-void writeSession(MotecCsvWriter &writer, const SessionSpec &spec)
+void writeSession(MotecCsvWriter &writer, const SessionPlan &plan)
 {
     writer.writeHeader(QStringLiteral("Format"), { QStringLiteral("MoTeC CSV File") });
-    writer.writeHeader(QStringLiteral("Venue"), { spec.venue });
-    writer.writeHeader(QStringLiteral("Vehicle"), { spec.vehicle });
-    writer.writeHeader(QStringLiteral("Driver"), { spec.driver });
+    writer.writeHeader(QStringLiteral("Venue"), { plan.venue });
+    writer.writeHeader(QStringLiteral("Vehicle"), { plan.vehicle });
+    writer.writeHeader(QStringLiteral("Driver"), { plan.driver });
     writer.writeHeader(QStringLiteral("Sample Rate"),
-        { spec.sampleRate, QStringLiteral("Hz"), QString(), QStringLiteral("Duration"),
+        { plan.sampleRate, QStringLiteral("Hz"), QString(), QStringLiteral("Duration"),
             QStringLiteral("0"), QStringLiteral("s") });
 
     QStringList names { "Time", "Lap Number", "Lap Dist Pct", "Lap Current Lap Time",
         "Lap Last Lap Time", "Speed", "Throttle" };
     QStringList units { "s", "", "%", "s", "s", "km/h", "%" };
-    for (int c = 0; c < spec.extraChannels; ++c) {
+    for (int c = 0; c < plan.extraChannels; ++c) {
         names << QStringLiteral("Extra Channel %1").arg(c);
         units << QStringLiteral("V");
     }
@@ -90,14 +90,14 @@ void writeSession(MotecCsvWriter &writer, const SessionSpec &spec)
     QVector<double> row(names.size());
     double time = 0.0;
     double lastLapTime = -1.0;
-    for (int lap = 0; lap < spec.laps; ++lap) {
-        const double lapSeconds = sessionLapSeconds(spec, lap);
-        const double step = lapSeconds / spec.rowsPerLap;
-        const double previous = lap > 0 ? sessionLapSeconds(spec, lap - 1) : 0.0;
-        for (int r = 0; r < spec.rowsPerLap; ++r) {
-            const double fraction = double(r) / spec.rowsPerLap;
+    for (int lap = 0; lap < plan.laps; ++lap) {
+        const double lapSeconds = sessionLapSeconds(plan, lap);
+        const double step = lapSeconds / plan.rowsPerLap;
+        const double previous = lap > 0 ? sessionLapSeconds(plan, lap - 1) : 0.0;
+        for (int r = 0; r < plan.rowsPerLap; ++r) {
+            const double fraction = double(r) / plan.rowsPerLap;
             double timer = r * step;
-            if (lap > 0 && r < spec.timerOverrun)
+            if (lap > 0 && r < plan.timerOverrun)
                 timer = previous + r * step;
             row[0] = time;
             row[1] = lap;
@@ -106,7 +106,7 @@ void writeSession(MotecCsvWriter &writer, const SessionSpec &spec)
             row[4] = lastLapTime;
             row[5] = 120.0 + 40.0 * std::sin(fraction * 6.283185307179586 * 3);
             row[6] = 50.0 + 50.0 * std::cos(fraction * 6.283185307179586 * 5);
-            for (int c = 0; c < spec.extraChannels; ++c)
+            for (int c = 0; c < plan.extraChannels; ++c)
                 row[7 + c] = c + fraction;
             writer.writeRow(row);
             time += step;
@@ -115,14 +115,14 @@ void writeSession(MotecCsvWriter &writer, const SessionSpec &spec)
     }
 }
 
-QByteArray sessionBytes(const SessionSpec &spec, CsvStyle style)
+QByteArray sessionBytes(const SessionPlan &plan, CsvStyle style)
 {
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         MotecCsvWriter writer(&buffer, style);
-        writeSession(writer, spec);
+        writeSession(writer, plan);
     }
     return bytes;
 }

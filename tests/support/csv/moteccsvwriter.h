@@ -46,7 +46,7 @@ private:
 // from 0 to just under 100, a lap timer that (as real exports show) runs on into the first
 // rows of the next lap before it drops, and a last-lap-time column that holds -1 until the
 // first lap is done and then the time of the lap before.
-struct SessionSpec
+struct SessionPlan
 {
     QString venue = QStringLiteral("Test Circuit");
     QString vehicle = QStringLiteral("Test Car");
@@ -59,12 +59,12 @@ struct SessionSpec
     int extraChannels = 0; // further numeric columns, for wide files
 };
 
-// The time of lap k (0-based) of a SessionSpec, in seconds.
-double sessionLapSeconds(const SessionSpec &spec, int lap);
-// Writes the whole session of the spec.
-void writeSession(MotecCsvWriter &writer, const SessionSpec &spec);
-// The whole session of the spec as bytes.
-QByteArray sessionBytes(const SessionSpec &spec, CsvStyle style = {});
+// The time of lap k (0-based) of a SessionPlan, in seconds.
+double sessionLapSeconds(const SessionPlan &plan, int lap);
+// Writes the whole session of the plan.
+void writeSession(MotecCsvWriter &writer, const SessionPlan &plan);
+// The whole session of the plan as bytes.
+QByteArray sessionBytes(const SessionPlan &plan, CsvStyle style = {});
 
 // An ".ldx" side file in the layout the analysis tool writes: a Details block of
 // <String Id="..." Value="..."/> entries, attribute texts escaped.
