@@ -9,13 +9,17 @@ ROUTES_JSON is read again for every request, so a test may change it while the s
                  "body_hex": "...", "stall": seconds } }
 "stall" sends the status line and headers, then waits that long before the body.
 "content_length", when not negative, is sent as the Content-Length in place of the body's size
-(a claim the body does not keep, to cut a transfer short). "endless" sends the body as chunks,
-repeated without end until the client goes away (and, so that a client without a bound fails its
-test rather than the machine, cut off after ENDLESS_CAP bytes). A path that is
-not in the table is answered with 404. Each request is appended to REQUEST_LOG as its path, a tab and its User-Agent.
+(a claim the body does not keep, to cut a transfer short). "pause_at", when not negative, sends
+that many bytes of the body, then waits until the path "resume_file" exists (at most a minute)
+before the rest. "trickle", when not 0, sends the body a byte at a time, that many seconds
+apart. "endless" sends the body as chunks, repeated without end until the client goes away (and,
+so that a client without a bound fails its test rather than the machine, cut off after
+ENDLESS_CAP bytes). A path that is not in the table is answered with 404. Each request is
+appended to REQUEST_LOG as its path, a tab and its User-Agent.
 """
 import http.server
 import json
+import os
 import sys
 import time
 
@@ -48,21 +52,39 @@ class Handler(http.server.BaseHTTPRequestHandler):
         stall = route.get("stall", 0)
         if stall:
             time.sleep(stall)
-        if endless:
-            self.send_endless(body or b" ")
-        else:
-            self.wfile.write(body)
+        try:
+            if endless:
+                self.send_endless(body or b" ")
+            elif route.get("pause_at", -1) >= 0:
+                self.send_paused(body, route["pause_at"], route.get("resume_file", ""))
+            elif route.get("trickle", 0):
+                self.send_trickle(body, route["trickle"])
+            else:
+                self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
+
+    def send_paused(self, body, pause_at, resume_file):
+        self.wfile.write(body[:pause_at])
+        self.wfile.flush()
+        deadline = time.monotonic() + 60
+        while not os.path.exists(resume_file) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        self.wfile.write(body[pause_at:])
+
+    def send_trickle(self, body, seconds):
+        for i in range(len(body)):
+            self.wfile.write(body[i:i + 1])
+            self.wfile.flush()
+            time.sleep(seconds)
 
     def send_endless(self, body):
         piece = body * max(1, 65536 // len(body))
         chunk = b"%x\r\n" % len(piece) + piece + b"\r\n"
         sent = 0
-        try:
-            while sent < ENDLESS_CAP:
-                self.wfile.write(chunk)
-                sent += len(piece)
-        except (BrokenPipeError, ConnectionResetError):
-            pass
+        while sent < ENDLESS_CAP:
+            self.wfile.write(chunk)
+            sent += len(piece)
         self.close_connection = True
 
     def log_message(self, format, *args):

@@ -49,9 +49,10 @@ std::vector<char *> cStrings(std::vector<std::string> &strings)
 
 TempDir::TempDir()
 {
-    char pattern[] = "/tmp/lapvane-updater-test-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("mkdtemp failed");
+    std::string pattern
+        = (std::filesystem::temp_directory_path() / "lapvane-updater-test-XXXXXX").string();
+    if (!mkdtemp(&pattern[0]))
+        throw std::runtime_error("mkdtemp failed in " + pattern);
     m_path = std::filesystem::canonical(pattern).string();
 }
 
@@ -153,10 +154,11 @@ void TestServer::writeRoutes() const
         nlohmann::json headers = nlohmann::json::array();
         for (const auto &[name, value] : route.headers)
             headers.push_back({ name, value });
-        routes[path]
-            = { { "status", route.status }, { "reason", route.reason }, { "headers", headers },
-                  { "body_hex", hex(route.body) }, { "stall", route.stallSeconds },
-                  { "content_length", route.declaredLength }, { "endless", route.endless } };
+        routes[path] = { { "status", route.status }, { "reason", route.reason },
+            { "headers", headers }, { "body_hex", hex(route.body) },
+            { "stall", route.stallSeconds }, { "content_length", route.declaredLength },
+            { "endless", route.endless }, { "pause_at", route.pauseAt },
+            { "resume_file", route.resumeFile }, { "trickle", route.trickleSeconds } };
     }
     // Written aside and renamed, so the server never reads half a table.
     writeFile(m_dir.path() + "/routes.json.new", routes.dump());
@@ -197,9 +199,9 @@ int unusedPort()
     return ntohs(address.sin_port);
 }
 
-ProcessResult runProgram(const std::string &program, const std::vector<std::string> &arguments,
-    const std::vector<std::string> &environment, const std::string &stdoutFile,
-    const std::string &workingDirectory)
+StartedProgram::StartedProgram(const std::string &program,
+    const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
+    const std::string &stdoutFile, const std::string &workingDirectory)
 {
     int outPipe[2];
     int errPipe[2];
@@ -221,16 +223,29 @@ ProcessResult runProgram(const std::string &program, const std::vector<std::stri
     std::vector<std::string> env = environment;
     std::vector<char *> argv = cStrings(args);
     std::vector<char *> envp = cStrings(env);
-    pid_t pid = -1;
-    int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int error = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);
-    if (error != 0)
+    m_out = outPipe[0];
+    m_err = errPipe[0];
+    if (error != 0) {
+        close(m_out);
+        close(m_err);
         throw std::runtime_error("cannot start " + program);
+    }
+}
 
+StartedProgram::~StartedProgram()
+{
+    if (m_pid > 0)
+        wait();
+}
+
+ProcessResult StartedProgram::wait()
+{
     ProcessResult result;
-    pollfd fds[2] = { { outPipe[0], POLLIN, 0 }, { errPipe[0], POLLIN, 0 } };
+    pollfd fds[2] = { { m_out, POLLIN, 0 }, { m_err, POLLIN, 0 } };
     std::string *sinks[2] = { &result.out, &result.err };
     int open = 2;
     while (open > 0) {
@@ -252,8 +267,16 @@ ProcessResult runProgram(const std::string &program, const std::vector<std::stri
     }
     int status = 0;
     rusage usage {};
-    wait4(pid, &status, 0, &usage);
+    wait4(m_pid, &status, 0, &usage);
+    m_pid = -1;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.peakKib = usage.ru_maxrss;
     return result;
+}
+
+ProcessResult runProgram(const std::string &program, const std::vector<std::string> &arguments,
+    const std::vector<std::string> &environment, const std::string &stdoutFile,
+    const std::string &workingDirectory)
+{
+    return StartedProgram(program, arguments, environment, stdoutFile, workingDirectory).wait();
 }

@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-// A fresh directory under /tmp (its real path), removed with everything in it when destroyed.
+// A fresh directory in the system's temporary directory ($TMPDIR, else /tmp; its real path),
+// removed with everything in it when destroyed.
 class TempDir
 {
 public:
@@ -35,6 +36,9 @@ struct Route
     int stallSeconds = 0; // headers first, then this long before the body
     long long declaredLength = -1; // Content-Length sent in place of the body's size when >= 0
     bool endless = false; // a chunked body repeating body without end (see http_server.py)
+    long long pauseAt = -1; // when >= 0: this many bytes of the body, then a wait for resumeFile
+    std::string resumeFile; // the rest of the body is sent once this path exists
+    double trickleSeconds = 0; // when not 0, the body a byte at a time, this long apart
 };
 
 // The committed python3 http.server script on 127.0.0.1, a port of its own, for the life of the
@@ -77,8 +81,27 @@ struct ProcessResult
     long peakKib = 0; // the child's peak resident memory (ru_maxrss), in KiB
 };
 
-// Runs program with arguments and exactly the environment given, in workingDirectory when one
-// is given; stdout may be sent to a file (such as /dev/full) instead of being captured.
+// A program started with arguments and exactly the environment given, in workingDirectory when
+// one is given; stdout may be sent to a file (such as /dev/full) instead of being captured. It
+// runs on while the caller goes on; wait() collects its output and its end.
+class StartedProgram
+{
+public:
+    StartedProgram(const std::string &program, const std::vector<std::string> &arguments,
+        const std::vector<std::string> &environment, const std::string &stdoutFile = std::string(),
+        const std::string &workingDirectory = std::string());
+    ~StartedProgram();
+    StartedProgram(const StartedProgram &) = delete;
+    StartedProgram &operator=(const StartedProgram &) = delete;
+    ProcessResult wait();
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;
+    int m_err = -1;
+};
+
+// StartedProgram(...).wait().
 ProcessResult runProgram(const std::string &program, const std::vector<std::string> &arguments,
     const std::vector<std::string> &environment, const std::string &stdoutFile = std::string(),
     const std::string &workingDirectory = std::string());
