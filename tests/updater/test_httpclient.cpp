@@ -124,16 +124,29 @@ TEST_F(HttpClientTest, UrlWithoutSchemeAndUserAgent)
         << server->userAgents().back();
 }
 
-TEST_F(HttpClientTest, StalledServerIsATimeout)
+// A server that stalls trips the low-speed limit; one that trickles a few bytes a second passes
+// it and is ended by the bound in all.
+TEST_F(HttpClientTest, TimeLimitsEndATransferAsATimeout)
 {
-    Route stall = textRoute("late", "");
-    stall.stallSeconds = 30;
-    server->setRoute("/stall", stall);
-    TransferSettings settings;
-    settings.lowSpeedTime = 1;
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(fetchText(server->url("/stall"), settings), TimeoutFailure);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    struct Case
+    {
+        const char *what;
+        std::function<void(Route &)> edit;
+        TransferSettings settings;
+    } cases[] = {
+        { "stalled", [](Route &r) { r.stallSeconds = 30; }, { 1, 1, 0 } },
+        { "trickling", [](Route &r) { r.trickleSeconds = 0.2; }, { 1, 120, 1 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Route route = textRoute(std::string(100, 'x'), "");
+        c.edit(route);
+        server->setRoute(std::string("/slow/") + c.what, route);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(
+            fetchText(server->url(std::string("/slow/") + c.what), c.settings), TimeoutFailure);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    }
 }
 
 TEST_F(HttpClientTest, RefusedConnectionIsATransferFailure)
@@ -215,6 +228,13 @@ TEST_F(HttpClientTest, DownloadFailureMarksAnErrorResponse)
         Timeout,
         Status
     };
+    const auto redirectTo = [](const std::string &location) {
+        return [location](Route &r) {
+            r.status = 302;
+            r.reason = "Found";
+            r.headers = { { "Location", location } };
+        };
+    };
     struct Case
     {
         const char *what;
@@ -228,6 +248,9 @@ TEST_F(HttpClientTest, DownloadFailureMarksAnErrorResponse)
         { "404 complete", [](Route &) {}, false, Kind::Status, true },
         { "404 cut short after a redirect", [](Route &r) { r.declaredLength = 100; }, true,
             Kind::Transfer, true },
+        // libcurl counts a redirect it then refuses to follow; it was the final answer.
+        { "302 to a malformed Location", redirectTo("http://[::1"), false, Kind::Transfer, true },
+        { "302 to a file: URL", redirectTo("file:///etc/hostname"), false, Kind::Transfer, true },
         { "200 cut short",
             [](Route &r) {
                 r.status = 200;

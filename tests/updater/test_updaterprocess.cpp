@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
@@ -79,6 +82,7 @@ struct RunCase
     // TMPDIR "." with the run in the temporary directory; {tmp} in a tool call stands for ".".
     bool relativeTmpdir = false;
     long peakLimitMib = 0; // when not 0, the run's peak resident memory stays below it
+    long metadataTimeoutSeconds = 0; // when not 0, the metadata fetch's bound in all
 };
 
 std::ostream &operator<<(std::ostream &os, const RunCase &c)
@@ -475,6 +479,52 @@ std::vector<RunCase> runCases()
         c.status = 1;
         cases.push_back(c);
     }
+    {
+        // libcurl counts a redirect it then refuses to follow; that redirect is the final answer.
+        const auto redirectTo = [](const std::string &location) {
+            return [location](Route &route, const std::string &) {
+                route.status = 302;
+                route.reason = "Found";
+                route.headers = { { "Location", location } };
+            };
+        };
+        RunCase c = updateCase("ImageRedirectToMalformedLocationIsDeleted");
+        c.editImage = redirectTo("http://[::1");
+        c.out = { pathLine, downloading };
+        c.errHolds = "URL using bad/illegal format or missing URL";
+        c.status = 1;
+        c.calls = {};
+        cases.push_back(c);
+        c.name = "ImageRedirectToMalformedLocationKeptWithNoCleanup";
+        c.args = { "--no-cleanup" };
+        c.filesLeft = { "App.dmg" };
+        cases.push_back(c);
+        c = updateCase("ImageRedirectToFileUrlIsDeleted");
+        c.editImage = redirectTo("file:///etc/hostname");
+        c.out = { pathLine, downloading };
+        c.errHolds = "Unsupported protocol";
+        c.status = 1;
+        c.calls = {};
+        cases.push_back(c);
+    }
+    {
+        // A few bytes a second pass the stall limit; the metadata's bound in all ends the fetch.
+        const auto trickle = [](Route &route, const std::string &) { route.trickleSeconds = 0.2; };
+        RunCase c = checkCase("TricklingMetadataTimesOut", { "-m", "check" },
+            { pathLine, "Can't determine the installed version" });
+        c.editMetadata = trickle;
+        c.metadataTimeoutSeconds = 1;
+        cases.push_back(c);
+        c.name = "TricklingMetadataTimesOutInUpdateMode";
+        c.args = {};
+        c.out = { pathLine, "Remote version for current platform not found" };
+        c.status = 1;
+        cases.push_back(c);
+        c = updateCase("TricklingImageOutlastsTheMetadataBound");
+        c.editImage = trickle;
+        c.metadataTimeoutSeconds = 1;
+        cases.push_back(c);
+    }
     return cases;
 }
 
@@ -572,6 +622,46 @@ bool plant(Planted planted, const std::string &tmp, const std::string &victim)
     return false;
 }
 
+// An installed updater in a tree of its own: bin/lapvane-updater, etc/etc/version.json when a
+// local version is given, an empty tmp/, and stand-in tools first on PATH that record their
+// calls in calls.log.
+struct UpdaterTree
+{
+    UpdaterTree(const std::optional<std::string> &localVersion, Tool hdiutil, Tool open)
+    {
+        std::filesystem::create_directories(root.path() + "/bin");
+        std::filesystem::create_directories(tmp);
+        std::filesystem::copy_file(LAPVANE_UPDATER_TEST_PROGRAM, exe);
+        if (localVersion)
+            writeFile(root.path() + "/etc/etc/version.json", *localVersion);
+        if (hdiutil != Tool::Missing)
+            writeFile(
+                root.path() + "/tools/hdiutil", toolScript("hdiutil", callLog, hdiutil), true);
+        writeFile(root.path() + "/tools/open", toolScript("open", callLog, open), true);
+    }
+
+    // The test build's environment for a run against base, with TMPDIR as given and a stall
+    // limit of one second.
+    std::vector<std::string> environment(const std::string &base, const std::string &tmpdir) const
+    {
+        return { "PATH=" + root.path() + "/tools:/usr/bin:/bin", "TMPDIR=" + tmpdir,
+            "LAPVANE_UPDATER_BASE_URL=" + base, "LAPVANE_UPDATER_LOW_SPEED_TIME=1" };
+    }
+
+    TempDir root;
+    const std::string exe = root.path() + "/bin/lapvane-updater";
+    const std::string tmp = root.path() + "/tmp";
+    const std::string callLog = root.path() + "/calls.log";
+};
+
+Route metadataAnswer(const std::string &body)
+{
+    Route route;
+    route.body = body;
+    route.headers = { { "Content-Type", "application/json" } };
+    return route;
+}
+
 class UpdaterProcessTest : public LoopbackServerTest, public ::testing::WithParamInterface<RunCase>
 {
 };
@@ -582,18 +672,11 @@ TEST_P(UpdaterProcessTest, Run)
     if (c.planted == Planted::ForeignFile && geteuid() != 0)
         GTEST_SKIP() << "needs root: only root can give the planted file to uid 65534, and the "
                         "updater must run as a user other than the file's owner";
-    TempDir root;
-    const std::string exe = root.path() + "/bin/lapvane-updater";
-    const std::string tmp = root.path() + "/tmp";
-    const std::string callLog = root.path() + "/calls.log";
-    std::filesystem::create_directories(root.path() + "/bin");
-    std::filesystem::create_directories(tmp);
-    std::filesystem::copy_file(LAPVANE_UPDATER_TEST_PROGRAM, exe);
-    if (c.localVersion)
-        writeFile(root.path() + "/etc/etc/version.json", *c.localVersion);
-    if (c.hdiutil != Tool::Missing)
-        writeFile(root.path() + "/tools/hdiutil", toolScript("hdiutil", callLog, c.hdiutil), true);
-    writeFile(root.path() + "/tools/open", toolScript("open", callLog, c.open), true);
+    const UpdaterTree tree(c.localVersion, c.hdiutil, c.open);
+    const TempDir &root = tree.root;
+    const std::string &exe = tree.exe;
+    const std::string &tmp = tree.tmp;
+    const std::string &callLog = tree.callLog;
     writeFile(root.path() + "/victim", "keep me");
     if (c.tmpIsFile)
         writeFile(tmp + "/plain", "not a directory");
@@ -607,9 +690,7 @@ TEST_P(UpdaterProcessTest, Run)
     // Routes are per case, so cases sharing this server differ in their paths' prefix.
     const std::string prefix = "/" + c.name;
     if (c.metadata) {
-        Route route;
-        route.body = *c.metadata;
-        route.headers = { { "Content-Type", "application/json" } };
+        Route route = metadataAnswer(*c.metadata);
         if (c.editMetadata)
             c.editMetadata(route, prefix + metadataRoute);
         server->setRoute(prefix + metadataRoute, route);
@@ -625,15 +706,13 @@ TEST_P(UpdaterProcessTest, Run)
 
     const std::string base = c.serverDown ? "http://127.0.0.1:" + std::to_string(unusedPort()) + "/"
                                           : server->url(prefix + "/");
-    const std::vector<std::string> environment = {
-        "PATH=" + root.path() + "/tools:/usr/bin:/bin",
-        "TMPDIR="
-            + (c.relativeTmpdir   ? std::string(".")
-                    : c.tmpIsFile ? tmp + "/plain"
-                                  : tmp + c.tmpSuffix),
-        "LAPVANE_UPDATER_BASE_URL=" + base,
-        "LAPVANE_UPDATER_LOW_SPEED_TIME=1",
-    };
+    std::vector<std::string> environment = tree.environment(base,
+        c.relativeTmpdir  ? std::string(".")
+            : c.tmpIsFile ? tmp + "/plain"
+                          : tmp + c.tmpSuffix);
+    if (c.metadataTimeoutSeconds > 0)
+        environment.push_back(
+            "LAPVANE_UPDATER_METADATA_TIMEOUT=" + std::to_string(c.metadataTimeoutSeconds));
     const ProcessResult result = runProgram(
         exe, c.args, environment, c.stdoutFile, c.relativeTmpdir ? tmp : std::string());
 
@@ -684,6 +763,118 @@ TEST_P(UpdaterProcessTest, Run)
 
 INSTANTIATE_TEST_SUITE_P(Runs, UpdaterProcessTest, ::testing::ValuesIn(runCases()),
     [](const ::testing::TestParamInfo<RunCase> &info) { return info.param.name; });
+
+// A run whose image arrives in two halves, the second only once the test resumes it, and what
+// may happen in the temporary folder in between.
+class PausedDownloadTest : public LoopbackServerTest
+{
+protected:
+    // Starts the run with its routes under "/" + name and waits until it has asked for the
+    // image, by which time its file exists.
+    void startPausedRun(const std::string &name)
+    {
+        prefix = "/" + name;
+        server->setRoute(prefix + metadataRoute, metadataAnswer(newerMetadata));
+        Route image;
+        image.body = imageBody;
+        image.pauseAt = (long long)(imageBody.size() / 2);
+        image.resumeFile = tree.root.path() + "/resume";
+        server->setRoute(prefix + imageRoute, image);
+        paused
+            = std::make_unique<StartedProgram>(tree.exe, std::vector<std::string>(), environment());
+        for (int i = 0; i < 1000 && imageRequests() == 0; ++i)
+            usleep(20000);
+        ASSERT_EQ(imageRequests(), 1u) << "the run never asked for its image";
+    }
+    void resume() { writeFile(tree.root.path() + "/resume", ""); }
+    void TearDown() override { resume(); }
+
+    std::vector<std::string> environment() const
+    {
+        return tree.environment(server->url(prefix + "/"), tree.tmp);
+    }
+    size_t imageRequests() const
+    {
+        const std::vector<std::string> requests = server->requests();
+        return size_t(std::count(requests.begin(), requests.end(), prefix + imageRoute));
+    }
+    // text with {exe}, {base} and {tmp} replaced.
+    std::string expanded(const std::string &text) const
+    {
+        return substituted(text,
+            { { "{exe}", tree.exe }, { "{base}", server->url(prefix + "/") },
+                { "{tmp}", tree.tmp } });
+    }
+    std::vector<std::string> expanded(const std::vector<std::string> &texts) const
+    {
+        std::vector<std::string> result;
+        for (const std::string &text : texts)
+            result.push_back(expanded(text));
+        return result;
+    }
+
+    const std::string imageRoute = "/download/mac/App.dmg";
+    const UpdaterTree tree { std::string(R"({"major":1,"minor":2,"micro":3,"platforms":{}})"),
+        Tool::Succeeds, Tool::Succeeds };
+    std::string prefix;
+    std::unique_ptr<StartedProgram> paused;
+};
+
+// A second run of the same user finds the first one's file in use and ends before it asks for
+// anything; the first goes on to attach its own complete image and deletes it.
+TEST_F(PausedDownloadTest, SecondRunInTheSameFolderLoses)
+{
+    ASSERT_NO_FATAL_FAILURE(startPausedRun("SecondRun"));
+    const ProcessResult second = runProgram(tree.exe, {}, environment());
+    resume();
+    const ProcessResult first = paused->wait();
+
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(lines(second.out), expanded(std::vector<std::string> { pathLine, downloading }));
+    EXPECT_NE(second.err.find(expanded(
+                  "Failed to open file {tmp}/App.dmg for writing: in use by another update run")),
+        std::string::npos)
+        << second.err;
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(lines(first.out),
+        expanded(std::vector<std::string> {
+            pathLine, downloading, "Download complete", "File is saved to {tmp}" }));
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(lines(readFile(tree.callLog)),
+        expanded(std::vector<std::string> { hdiutilCall, openCall }));
+    EXPECT_EQ(imageRequests(), 1u);
+    EXPECT_EQ(directoryEntries(tree.tmp), std::vector<std::string>());
+}
+
+// Someone else replaces or removes the file while the image arrives: the run hands nothing to
+// hdiutil and deletes nothing.
+TEST_F(PausedDownloadTest, FileReplacedOrRemovedDuringTheDownload)
+{
+    for (const bool replaced : { true, false }) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        ASSERT_NO_FATAL_FAILURE(startPausedRun(replaced ? "Replaced" : "Removed"));
+        const std::string image = tree.tmp + "/App.dmg";
+        ASSERT_EQ(unlink(image.c_str()), 0) << std::strerror(errno);
+        if (replaced)
+            writeFile(image, "someone else's file");
+        resume();
+        const ProcessResult run = paused->wait();
+
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(expanded(
+                      "The image file {tmp}/App.dmg was replaced or removed during the download")),
+            std::string::npos)
+            << run.err;
+        EXPECT_EQ(readFile(tree.callLog), "");
+        EXPECT_EQ(directoryEntries(tree.tmp),
+            replaced ? std::vector<std::string> { "App.dmg" } : std::vector<std::string>());
+        if (replaced) {
+            EXPECT_EQ(readFile(image), "someone else's file");
+        }
+        unlink(image.c_str());
+        unlink((tree.root.path() + "/resume").c_str());
+    }
+}
 
 TEST(ShippedUpdaterTest, HelpOnly)
 {

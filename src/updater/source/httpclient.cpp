@@ -1,7 +1,6 @@
 #include "httpclient.h"
 
 #include "curllibrary.h"
-#include "filedescriptor.h"
 #include "freshfile.h"
 #include "httpresponse.h"
 #include "updatefailure.h"
@@ -115,6 +114,7 @@ void applySettings(
     curl.easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl.easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, settings.lowSpeedLimit);
     curl.easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, settings.lowSpeedTime);
+    curl.easy_setopt(handle, CURLOPT_TIMEOUT, settings.timeout);
     curl.easy_setopt(handle, CURLOPT_USERAGENT, curl.userAgent().c_str());
     curl.easy_setopt(handle, CURLOPT_URL, withDefaultScheme(url).c_str());
     curl.easy_setopt(handle, CURLOPT_HTTPGET, 1L);
@@ -139,9 +139,17 @@ void perform(const CurlLibrary &curl, CURL *handle, Transfer &transfer)
     throw UpdateFailure(text);
 }
 
-// True when the transfer ended on an answer that libcurl took as final (not a hop of a redirect
-// chain) and whose status is outside 2xx. The last answer of a redirect loop is a hop libcurl
-// declined to follow, not a final answer.
+// libcurl counts a redirect before it follows it, and so also one it then refuses: a Location
+// it cannot parse, or one whose scheme it may not follow. Such a transfer ends on one of these
+// results, and the refused redirect's answer was the last one.
+bool refusedLastRedirect(CURLcode result)
+{
+    return result == CURLE_URL_MALFORMAT || result == CURLE_UNSUPPORTED_PROTOCOL;
+}
+
+// True when the transfer ended on an answer that was final (no request followed it) and whose
+// status is outside 2xx. The last answer of a redirect loop is a hop libcurl declined to follow
+// for the loop's sake, and is not taken for a final answer.
 bool endedOnErrorResponse(const CurlLibrary &curl, CURL *handle, const Transfer &transfer)
 {
     if (transfer.result == CURLE_TOO_MANY_REDIRECTS)
@@ -149,6 +157,8 @@ bool endedOnErrorResponse(const CurlLibrary &curl, CURL *handle, const Transfer 
     long redirects = 0;
     if (curl.easy_getinfo(handle, CURLINFO_REDIRECT_COUNT, &redirects) != CURLE_OK)
         return false;
+    if (redirects > 0 && refusedLastRedirect(transfer.result))
+        --redirects;
     return transfer.response.responseCount() > redirects
         && transfer.response.statusCode() / 100 != 2;
 }
@@ -179,27 +189,35 @@ std::string fetchText(const std::string &url, const TransferSettings &settings)
     return transfer.response.textBody(transfer.body);
 }
 
-void downloadToFile(
-    const std::string &url, const std::string &path, const TransferSettings &settings)
+void downloadToFile(const std::string &url, const FreshFile &file, const TransferSettings &settings)
 {
     const CurlLibrary &curl = CurlLibrary::instance();
-    // The name is predictable and the folder may be shared: only a file this call creates is
-    // written.
-    FileDescriptor file = createFreshFile(path);
     EasyHandle handle(curl);
     applySettings(curl, handle.get(), url, settings);
     Transfer transfer;
-    transfer.fd = file.get();
-    transfer.path = path;
+    transfer.fd = file.fd();
+    transfer.path = file.path();
     curl.easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &onBodyToFile);
     try {
         perform(curl, handle.get(), transfer);
-        if (!file.close())
-            throw UpdateFailure("Failed to write file " + path + ": " + std::strerror(errno));
+        if (!file.flushWrites())
+            throw UpdateFailure(
+                "Failed to write file " + file.path() + ": " + std::strerror(errno));
         transfer.response.checkStatus();
     } catch (UpdateFailure &failure) {
         if (endedOnErrorResponse(curl, handle.get(), transfer))
             failure.setFromErrorResponse();
         throw;
     }
+}
+
+void downloadToFile(
+    const std::string &url, const std::string &path, const TransferSettings &settings)
+{
+    // libcurl first, so a library that cannot be loaded leaves no empty file behind.
+    CurlLibrary::instance();
+    // The name is predictable and the folder may be shared: only a file this call creates is
+    // written.
+    const FreshFile file(path);
+    downloadToFile(url, file, settings);
 }

@@ -2,12 +2,15 @@
 
 #include <string>
 
-// Limits that abort a stalled transfer: less than lowSpeedLimit bytes per second for
-// lowSpeedTime seconds ends it as a time-out.
+class FreshFile;
+
+// Limits that end a transfer as a time-out: less than lowSpeedLimit bytes per second for
+// lowSpeedTime seconds, or, when timeout is not 0, more than timeout seconds in all.
 struct TransferSettings
 {
     long lowSpeedLimit = 1;
     long lowSpeedTime = 120;
+    long timeout = 0;
 };
 
 // url with "http://" put in front unless it begins with "http://" or "https://" (any case).
@@ -19,9 +22,14 @@ std::string withDefaultScheme(const std::string &url);
 std::string fetchText(
     const std::string &url, const TransferSettings &settings = TransferSettings());
 
-// GET of url streamed into a new file at path (see createFreshFile: nothing already at the name
-// is written to). Throws on a file failure or a transfer failure, keeping what was written, and
-// HttpStatusFailure after a complete transfer whose final status is not 2xx. A failure after
-// the server's final answer had a status outside 2xx is marked fromErrorResponse().
+// GET of url streamed into file. Throws on a write failure or a transfer failure, keeping what
+// was written, and HttpStatusFailure after a complete transfer whose final status is not 2xx. A
+// failure after the server's final answer had a status outside 2xx is marked
+// fromErrorResponse().
+void downloadToFile(const std::string &url, const FreshFile &file,
+    const TransferSettings &settings = TransferSettings());
+
+// The same into a new file at path (see FreshFile: nothing already at the name is written to),
+// closed when the call returns.
 void downloadToFile(const std::string &url, const std::string &path,
     const TransferSettings &settings = TransferSettings());

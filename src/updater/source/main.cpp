@@ -19,11 +19,13 @@ UpdaterSettings builtInSettings()
     settings.baseUrl = LAPVANE_UPDATER_BASE_URL;
     settings.platformName = currentPlatformName();
 #ifdef LAPVANE_UPDATER_TEST_BUILD
-    // The test build only: point the run at a test server and shorten the stall limit.
+    // The test build only: point the run at a test server and shorten the time limits.
     if (const char *url = std::getenv("LAPVANE_UPDATER_BASE_URL"))
         settings.baseUrl = url;
     if (const char *seconds = std::getenv("LAPVANE_UPDATER_LOW_SPEED_TIME"))
         settings.transfer.lowSpeedTime = std::strtol(seconds, nullptr, 10);
+    if (const char *seconds = std::getenv("LAPVANE_UPDATER_METADATA_TIMEOUT"))
+        settings.metadataTimeout = std::strtol(seconds, nullptr, 10);
 #endif
     return settings;
 }

@@ -30,7 +30,7 @@ public:
     // "Can't determine the installed version" and false.
     virtual bool checkForUpdates();
 
-    // Stall limits of the transfers (the shipped program keeps the defaults).
+    // Time limits of the metadata fetch (the run bounds it in all).
     void setTransferSettings(const TransferSettings &settings) { m_transferSettings = settings; }
 
 private:

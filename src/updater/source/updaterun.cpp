@@ -1,14 +1,11 @@
 #include "updaterun.h"
 
 #include "downloadname.h"
+#include "freshfile.h"
 #include "process.h"
 #include "systempaths.h"
 #include "updatechecker.h"
 #include "updatefailure.h"
-
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -22,21 +19,14 @@ void printLine(std::ostream &out, const std::string &text)
     out << text << std::endl;
 }
 
-void removeFile(const std::string &path)
-{
-    if (::unlink(path.c_str()) != 0)
-        throw UpdateFailure("Failed to remove file " + path + ": " + std::strerror(errno));
-}
-
 // Deletes the download of a failed run unless it is to be kept; when that fails, the run ends
 // with message and the deletion's own failure.
-void cleanUpAfterFailure(
-    const std::string &message, const std::string &imagePath, const Options &options)
+void cleanUpAfterFailure(const std::string &message, const FreshFile &image, const Options &options)
 {
     if (options.noCleanup)
         return;
     try {
-        removeFile(imagePath);
+        image.remove();
     } catch (const UpdateFailure &failure) {
         throw UpdateFailure(message + "\n" + failure.what());
     }
@@ -44,9 +34,9 @@ void cleanUpAfterFailure(
 
 // Ends the run with message, deleting the download first unless it is to be kept.
 [[noreturn]] void failAfterCleanup(
-    const std::string &message, const std::string &imagePath, const Options &options)
+    const std::string &message, const FreshFile &image, const Options &options)
 {
-    cleanUpAfterFailure(message, imagePath, options);
+    cleanUpAfterFailure(message, image, options);
     throw UpdateFailure(message);
 }
 
@@ -65,26 +55,32 @@ int runUpdateMode(UpdateChecker &checker, const Options &options, const UpdaterS
     printLine(out, "Downloading a new version from " + settings.baseUrl + path + "...");
     const std::string tempDir = temporaryDirectory();
     const std::string imagePath = normalizedPath(tempDir + "/" + fileName);
+    // Held, and locked against other runs in the same folder, until the run ends.
+    const FreshFile image(imagePath);
     try {
-        downloadToFile(settings.baseUrl + path, imagePath, settings.transfer);
+        downloadToFile(settings.baseUrl + path, image, settings.transfer);
     } catch (const UpdateFailure &failure) {
         // An error page is no part of an image, whatever else failed; the failure keeps its
         // kind and text.
         if (failure.fromErrorResponse())
-            cleanUpAfterFailure(failure.what(), imagePath, options);
+            cleanUpAfterFailure(failure.what(), image, options);
         throw;
     }
     printLine(out, "Download complete");
     printLine(out, "File is saved to " + tempDir);
 
+    // hdiutil gets the path, so it must still name the complete download of this run.
+    if (!image.isStillAtPath())
+        throw UpdateFailure(
+            "The image file " + imagePath + " was replaced or removed during the download");
     ToolResult attach = runTool("hdiutil", { "attach", pathArgument(imagePath) });
     if (!attach.succeeded())
-        failAfterCleanup(attach.describe("hdiutil"), imagePath, options);
+        failAfterCleanup(attach.describe("hdiutil"), image, options);
     ToolResult open = runTool("open", { volumePath });
     if (!open.succeeded())
-        failAfterCleanup(open.describe("open"), imagePath, options);
+        failAfterCleanup(open.describe("open"), image, options);
     if (!options.noCleanup)
-        removeFile(imagePath);
+        image.remove();
     return 0;
 }
 
@@ -111,7 +107,9 @@ int runUpdater(const Options &options, const UpdaterSettings &settings, std::ost
     printLine(out, executable);
 
     UpdateChecker checker;
-    checker.setTransferSettings(settings.transfer);
+    TransferSettings metadataTransfer = settings.transfer;
+    metadataTransfer.timeout = settings.metadataTimeout;
+    checker.setTransferSettings(metadataTransfer);
     checker.setRemoteVersionUrl(settings.baseUrl + metadataPath);
     checker.setLocalVersionUrl(localVersionFilePath(directoryOf(executable)));
 

@@ -11,7 +11,10 @@ struct UpdaterSettings
 {
     std::string baseUrl; // ends in "/"; server paths are appended to it as they are
     std::string platformName;
-    TransferSettings transfer;
+    TransferSettings transfer; // the stall limits of both transfers
+    // The metadata fetch's bound in seconds: a server trickling the version JSON must not hold
+    // the run. The image has none, as a large image on a slow link is normal.
+    long metadataTimeout = 60;
 };
 
 // The platform entry this build downloads: "win" on Windows, "mac" elsewhere (the server
