@@ -6,12 +6,26 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char Usage[] = "usage: lapvane-make-demo OUTPUT.ibt\n";
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: lapvane-make-demo OUTPUT.ibt\n");
+        std::fputs(Usage, stderr);
         return 2;
+    }
+    // An argument that begins with "-" is an option, never the output path (a file of such a
+    // name is reached as ./-name); only --help is known, and it writes nothing.
+    if (argv[1][0] == '-') {
+        const bool help = std::strcmp(argv[1], "--help") == 0;
+        std::fputs(Usage, help ? stdout : stderr);
+        return help ? 0 : 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
     if (!IbtTest::writeFile(path, demoRecording())) {

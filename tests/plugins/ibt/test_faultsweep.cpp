@@ -325,7 +325,7 @@ TEST_F(IbtCorruptFields, DescriptorFieldsAtEdgeValues)
             image.descriptors[variable.index].*edit.member = edit.value;
             const Outcome out = importImage(image);
             expectEnd(out, {});
-            // The variable yields no value any more; the laps are cut as before.
+            // The broken variable gives no channel; as many laps are cut as from the intact file.
             EXPECT_EQ(out.laps.size(), intact.laps.size());
             for (const auto &lap : out.laps)
                 EXPECT_FALSE(lap->recordedChannels.contains(QLatin1String(variable.channel)));
@@ -434,7 +434,7 @@ TEST(IbtDecodeBound, AStopBeforeAWholeRecordIsReported)
         SCOPED_TRACE(c.what);
         const QByteArray bytes = image(c.records, c.extraBytes).bytes();
         const qint64 stopAt = (bytes.size() + kDecodeMargin) / variables;
-        ASSERT_EQ(stopAt < c.records, c.stops) << "the row no longer tests its condition";
+        ASSERT_EQ(stopAt < c.records, c.stops) << "the row misses the condition it is named for";
         ASSERT_TRUE(IbtTest::writeFile(path, bytes));
         const Outcome out = importFile(path);
         expectEnd(out, {});

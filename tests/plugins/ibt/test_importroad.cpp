@@ -17,6 +17,7 @@ using IbtTest::kHeaderError;
 using IbtTest::kSessionError;
 using IbtTest::kSubHeaderError;
 using IbtTest::prefixed;
+using Lapvane::SDK::LapType;
 
 namespace {
 
@@ -276,11 +277,17 @@ TEST_F(ImportRoad, NotAnIbtFile)
 TEST_F(ImportRoad, OptionsAreNotRead)
 {
     const QString path = write(drivingWriter(120).bytes());
-    const int expected = plugin.import(path).size();
+    const auto reference = plugin.import(path);
     plugin.messages.clear();
     const QMap<QString, QVariant> options { { "format", "csv" }, { "player", 3 } };
-    EXPECT_EQ(plugin.plugin->import(path, IbtTest::ibtFormat(), options).size(), expected);
-    expectClosing(path, expected);
+    const auto laps = plugin.plugin->import(path, IbtTest::ibtFormat(), options);
+    // The recording's one lap with all its records: an out lap the file's end leaves open.
+    ASSERT_EQ(laps.size(), 1);
+    EXPECT_EQ(laps[0]->size(), 120);
+    EXPECT_EQ(laps[0]->lapType(), LapType::OutLap);
+    EXPECT_FALSE(laps[0]->isCompleted());
+    IbtTest::expectSameLaps(laps, reference);
+    expectClosing(path, 1);
 }
 
 } // namespace
