@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 
 using Lapvane::SDK::Lap;
@@ -38,33 +39,59 @@ public:
         : m_marker(marker)
     { }
 
-    QJsonValue operator()(double number)
+    QJsonValue operator()(double number) const
     {
-        if (number == 0.0 && std::signbit(number)) {
-            ++m_negativeZeros;
+        if (number == 0.0 && std::signbit(number))
             return m_marker;
-        }
         return number;
     }
-    int negativeZeros() const { return m_negativeZeros; }
 
 private:
     QString m_marker;
-    int m_negativeZeros = 0;
 };
 
-QJsonValue jsonOf(const QVariant &value, JsonNumbers &numbers)
+// The marker is "-0.0" and a run of '-'. Its quoted form shows in the written text where a -0.0
+// number is, and where a text is the marker or ends in a double quote and the marker (written
+// \"-0.0...); either text ends in "-0.0" and exactly the marker's run of '-'. A run one longer
+// than every run that follows a final "-0.0" in a text keeps all texts out.
+class NegativeZeroMarker
+{
+public:
+    void note(const QString &text)
+    {
+        int end = text.size();
+        while (end > 0 && text.at(end - 1) == QLatin1Char('-'))
+            --end;
+        if (text.leftRef(end).endsWith(QLatin1String("-0.0")))
+            m_length = std::max(m_length, text.size() - end + 1);
+    }
+    QString text() const { return QStringLiteral("-0.0") + QString(m_length, QLatin1Char('-')); }
+
+private:
+    int m_length = 0;
+};
+
+bool isNumber(const QVariant &value)
 {
     switch (value.userType()) {
-    case QMetaType::Bool:
-        return value.toBool();
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float:
-        return numbers(value.toDouble());
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A value that is not a number: a flag, a time, a text or null.
+QJsonValue otherJson(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::Bool:
+        return value.toBool();
     case QMetaType::QTime:
         return value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
     default:
@@ -72,7 +99,12 @@ QJsonValue jsonOf(const QVariant &value, JsonNumbers &numbers)
     }
 }
 
-QJsonObject valuesJson(const Lapvane::SDK::DynamicData &data, JsonNumbers &numbers)
+QJsonValue jsonOf(const QVariant &value, const JsonNumbers &numbers)
+{
+    return isNumber(value) ? numbers(value.toDouble()) : otherJson(value);
+}
+
+QJsonObject valuesJson(const Lapvane::SDK::DynamicData &data, const JsonNumbers &numbers)
 {
     QJsonObject object;
     for (auto it = data.values.constBegin(); it != data.values.constEnd(); ++it)
@@ -82,7 +114,8 @@ QJsonObject valuesJson(const Lapvane::SDK::DynamicData &data, JsonNumbers &numbe
     return object;
 }
 
-QJsonObject channelsJson(const Lap::ChannelMap &channels, bool withSamples, JsonNumbers &numbers)
+QJsonObject channelsJson(
+    const Lap::ChannelMap &channels, bool withSamples, const JsonNumbers &numbers)
 {
     QJsonObject object;
     for (auto it = channels.constBegin(); it != channels.constEnd(); ++it) {
@@ -99,7 +132,8 @@ QJsonObject channelsJson(const Lap::ChannelMap &channels, bool withSamples, Json
     return object;
 }
 
-QJsonObject lapJsonObject(const Lap &lap, bool withSamples, JsonNumbers &numbers)
+// The lap's header fields: texts, flags and whole numbers.
+QJsonObject headerJson(const Lap &lap)
 {
     return QJsonObject {
         { "carId", lap.carId() },
@@ -127,11 +161,42 @@ QJsonObject lapJsonObject(const Lap &lap, bool withSamples, JsonNumbers &numbers
         { "lapType", int(lap.lapType()) },
         { "completed", lap.isCompleted() },
         { "size", lap.size() },
-        { "values", valuesJson(lap, numbers) },
-        { "calculatedValues", valuesJson(lap.calculatedValues, numbers) },
-        { "channels", channelsJson(lap.recordedChannels, withSamples, numbers) },
-        { "calculatedChannels", channelsJson(lap.calculatedChannels, withSamples, numbers) },
     };
+}
+
+void noteTexts(const Lapvane::SDK::DynamicData &data, NegativeZeroMarker &marker)
+{
+    for (auto it = data.values.constBegin(); it != data.values.constEnd(); ++it) {
+        marker.note(it.key());
+        marker.note(it.value().unit());
+        if (!isNumber(it.value()))
+            marker.note(otherJson(it.value()).toString());
+    }
+}
+
+void noteTexts(const Lap::ChannelMap &channels, NegativeZeroMarker &marker)
+{
+    for (auto it = channels.constBegin(); it != channels.constEnd(); ++it) {
+        marker.note(it.key());
+        marker.note(it.value()->unit());
+    }
+}
+
+// The marker for the laps' document, from one pass over every text it holds besides its fixed
+// keys.
+QString markerFor(const LapList &laps, const QVector<QJsonObject> &headers)
+{
+    NegativeZeroMarker marker;
+    for (const QJsonObject &header : headers)
+        for (const QJsonValue &field : header)
+            marker.note(field.toString());
+    for (const auto &lap : laps) {
+        noteTexts(*lap, marker);
+        noteTexts(lap->calculatedValues, marker);
+        noteTexts(lap->recordedChannels, marker);
+        noteTexts(lap->calculatedChannels, marker);
+    }
+    return marker.text();
 }
 
 } // namespace
@@ -157,20 +222,25 @@ QByteArray lapTable(const LapList &laps)
 
 QByteArray lapJson(const LapList &laps, bool withSamples)
 {
-    // A text of the laps that quotes like the marker (the marker itself, or a text ending in a
-    // double quote and the marker) shows as more quoted markers than there are -0.0 numbers; the
-    // document is then written again with a longer marker, until it is longer than every text.
-    for (QString marker = QStringLiteral("-0.0");; marker += QLatin1Char('-')) {
-        JsonNumbers numbers(marker);
-        QJsonArray array;
-        for (const auto &lap : laps)
-            array.append(lapJsonObject(*lap, withSamples, numbers));
-        QByteArray text
-            = QJsonDocument(QJsonObject { { "laps", array } }).toJson(QJsonDocument::Indented);
-        if (numbers.negativeZeros() == 0)
-            return text;
-        const QByteArray quoted = '"' + marker.toUtf8() + '"';
-        if (text.count(quoted) == numbers.negativeZeros())
-            return text.replace(quoted, "-0.0");
+    QVector<QJsonObject> headers;
+    headers.reserve(laps.size());
+    for (const auto &lap : laps)
+        headers.append(headerJson(*lap));
+    const QString marker = markerFor(laps, headers);
+    const JsonNumbers numbers(marker);
+
+    QJsonArray array;
+    for (int i = 0; i < laps.size(); ++i) {
+        const Lap &lap = *laps.at(i);
+        QJsonObject object = headers.at(i);
+        object.insert("values", valuesJson(lap, numbers));
+        object.insert("calculatedValues", valuesJson(lap.calculatedValues, numbers));
+        object.insert("channels", channelsJson(lap.recordedChannels, withSamples, numbers));
+        object.insert(
+            "calculatedChannels", channelsJson(lap.calculatedChannels, withSamples, numbers));
+        array.append(object);
     }
+    QByteArray text
+        = QJsonDocument(QJsonObject { { "laps", array } }).toJson(QJsonDocument::Indented);
+    return text.replace('"' + marker.toUtf8() + '"', "-0.0");
 }
