@@ -1,25 +1,15 @@
+#include "failuretext.h"
 #include "freshfile.h"
 #include "testsupport.h"
 #include "updatefailure.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-std::string failureText(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const UpdateFailure &failure) {
-        return failure.what();
-    }
-    return "(no failure)";
-}
 
 ino_t inodeOf(const std::string &path)
 {

@@ -1,3 +1,4 @@
+#include "failuretext.h"
 #include "httpclient.h"
 #include "loopbackservertest.h"
 #include "testsupport.h"
@@ -23,16 +24,6 @@ Route textRoute(const std::string &body, const std::string &contentType)
     if (!contentType.empty())
         route.headers.push_back({ "Content-Type", contentType });
     return route;
-}
-
-std::string failureText(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const UpdateFailure &failure) {
-        return failure.what();
-    }
-    return "(no failure)";
 }
 
 TEST_F(HttpClientTest, BodyCharsetCases)

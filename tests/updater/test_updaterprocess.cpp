@@ -117,6 +117,17 @@ RunCase updateCase(const std::string &name)
     return c;
 }
 
+// An update run whose download fails with errHolds: nothing is attached.
+RunCase failedDownload(const std::string &name, const std::string &errHolds)
+{
+    RunCase c = updateCase(name);
+    c.out = { pathLine, downloading };
+    c.errHolds = errHolds;
+    c.status = 1;
+    c.calls = {};
+    return c;
+}
+
 // An update run refused before anything is downloaded.
 RunCase rejectedName(const std::string &name, const std::string &macPath)
 {
@@ -229,12 +240,9 @@ std::vector<RunCase> runCases()
         cases.push_back(c);
     }
     {
-        RunCase c = updateCase("ImageNotFoundFailsAndIsDeleted");
+        RunCase c = failedDownload(
+            "ImageNotFoundFailsAndIsDeleted", "HTTP request returned status code 404 (Not Found)");
         c.imageStatus = 404;
-        c.out = { pathLine, downloading };
-        c.errHolds = "HTTP request returned status code 404 (Not Found)";
-        c.status = 1;
-        c.calls = {};
         cases.push_back(c);
     }
     {
@@ -358,14 +366,11 @@ std::vector<RunCase> runCases()
         cases.push_back(c);
     }
     {
-        RunCase c = updateCase("ImageServerErrorFailsAndIsDeleted");
+        RunCase c = failedDownload("ImageServerErrorFailsAndIsDeleted",
+            "HTTP request returned status code 500 (Internal Server Error)");
         c.imageStatus = 500;
         c.editImage
             = [](Route &route, const std::string &) { route.reason = "Internal Server Error"; };
-        c.out = { pathLine, downloading };
-        c.errHolds = "HTTP request returned status code 500 (Internal Server Error)";
-        c.status = 1;
-        c.calls = {};
         cases.push_back(c);
     }
     {
@@ -429,16 +434,12 @@ std::vector<RunCase> runCases()
     }
     {
         // An error page goes even when its transfer failed too; the message is the transfer's.
-        RunCase c = updateCase("ImageNotFoundCutShort");
+        RunCase c = failedDownload("ImageNotFoundCutShort", "Transferred a partial file");
         c.imageStatus = 404;
         c.editImage = [](Route &route, const std::string &) {
             route.body = "abc";
             route.declaredLength = 100;
         };
-        c.out = { pathLine, downloading };
-        c.errHolds = "Transferred a partial file";
-        c.status = 1;
-        c.calls = {};
         cases.push_back(c);
         c.name = "ImageNotFoundCutShortKeptWithNoCleanup";
         c.args = { "--no-cleanup" };
@@ -488,23 +489,16 @@ std::vector<RunCase> runCases()
                 route.headers = { { "Location", location } };
             };
         };
-        RunCase c = updateCase("ImageRedirectToMalformedLocationIsDeleted");
+        RunCase c = failedDownload("ImageRedirectToMalformedLocationIsDeleted",
+            "URL using bad/illegal format or missing URL");
         c.editImage = redirectTo("http://[::1");
-        c.out = { pathLine, downloading };
-        c.errHolds = "URL using bad/illegal format or missing URL";
-        c.status = 1;
-        c.calls = {};
         cases.push_back(c);
         c.name = "ImageRedirectToMalformedLocationKeptWithNoCleanup";
         c.args = { "--no-cleanup" };
         c.filesLeft = { "App.dmg" };
         cases.push_back(c);
-        c = updateCase("ImageRedirectToFileUrlIsDeleted");
+        c = failedDownload("ImageRedirectToFileUrlIsDeleted", "Unsupported protocol");
         c.editImage = redirectTo("file:///etc/hostname");
-        c.out = { pathLine, downloading };
-        c.errHolds = "Unsupported protocol";
-        c.status = 1;
-        c.calls = {};
         cases.push_back(c);
     }
     {
