@@ -117,6 +117,22 @@ RunCase updateCase(const std::string &name)
     return c;
 }
 
+// A metadata fetch that fails, made by edit: check mode reports a failed check with status 0, and
+// update mode (the row's name + "InUpdateMode") finds no image, status 1.
+std::vector<RunCase> failedFetch(
+    const std::string &name, std::function<void(Route &, const std::string &path)> edit)
+{
+    RunCase check
+        = checkCase(name, { "-m", "check" }, { pathLine, "Can't determine the installed version" });
+    check.editMetadata = std::move(edit);
+    RunCase update = check;
+    update.name = name + "InUpdateMode";
+    update.args = {};
+    update.out = { pathLine, "Remote version for current platform not found" };
+    update.status = 1;
+    return { check, update };
+}
+
 // An update run whose download fails with errHolds: nothing is attached.
 RunCase failedDownload(const std::string &name, const std::string &errHolds)
 {
@@ -351,20 +367,12 @@ std::vector<RunCase> runCases()
     const auto cutShort = [](Route &route, const std::string &) {
         route.declaredLength = (long long)route.body.size() + 1000;
     };
-    {
-        RunCase c = checkCase("MetadataServerError", { "-m", "check" },
-            { pathLine, "Can't determine the installed version" });
-        c.editMetadata = [](Route &route, const std::string &) {
+    for (const RunCase &c :
+        failedFetch("MetadataServerError", [](Route &route, const std::string &) {
             route.status = 500;
             route.reason = "Internal Server Error";
-        };
+        }))
         cases.push_back(c);
-        c.name = "MetadataServerErrorInUpdateMode";
-        c.args = {};
-        c.out = { pathLine, "Remote version for current platform not found" };
-        c.status = 1;
-        cases.push_back(c);
-    }
     {
         RunCase c = failedDownload("ImageServerErrorFailsAndIsDeleted",
             "HTTP request returned status code 500 (Internal Server Error)");
@@ -421,16 +429,11 @@ std::vector<RunCase> runCases()
     }
     {
         // The body is bounded: the fetch stops early and counts as failed.
-        RunCase c = checkCase("EndlessMetadata", { "-m", "check" },
-            { pathLine, "Can't determine the installed version" });
-        c.editMetadata = [](Route &route, const std::string &) { route.endless = true; };
-        c.peakLimitMib = 64;
-        cases.push_back(c);
-        c.name = "EndlessMetadataInUpdateMode";
-        c.args = {};
-        c.out = { pathLine, "Remote version for current platform not found" };
-        c.status = 1;
-        cases.push_back(c);
+        for (RunCase c : failedFetch("EndlessMetadata",
+                 [](Route &route, const std::string &) { route.endless = true; })) {
+            c.peakLimitMib = 64;
+            cases.push_back(c);
+        }
     }
     {
         // An error page goes even when its transfer failed too; the message is the transfer's.
@@ -504,17 +507,11 @@ std::vector<RunCase> runCases()
     {
         // A few bytes a second pass the stall limit; the metadata's bound in all ends the fetch.
         const auto trickle = [](Route &route, const std::string &) { route.trickleSeconds = 0.2; };
-        RunCase c = checkCase("TricklingMetadataTimesOut", { "-m", "check" },
-            { pathLine, "Can't determine the installed version" });
-        c.editMetadata = trickle;
-        c.metadataTimeoutSeconds = 1;
-        cases.push_back(c);
-        c.name = "TricklingMetadataTimesOutInUpdateMode";
-        c.args = {};
-        c.out = { pathLine, "Remote version for current platform not found" };
-        c.status = 1;
-        cases.push_back(c);
-        c = updateCase("TricklingImageOutlastsTheMetadataBound");
+        for (RunCase c : failedFetch("TricklingMetadataTimesOut", trickle)) {
+            c.metadataTimeoutSeconds = 1;
+            cases.push_back(c);
+        }
+        RunCase c = updateCase("TricklingImageOutlastsTheMetadataBound");
         c.editImage = trickle;
         c.metadataTimeoutSeconds = 1;
         cases.push_back(c);
