@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +35,10 @@ TEST(FreshFileTest, HeldFileRefusedThenReplacedOnceLetGo)
         "Failed to open file " + path + " for writing: in use by another update run");
     EXPECT_EQ(inodeOf(path), held);
     EXPECT_EQ(readFile(path), "half");
+    // A tool that reads the file under a shared lock of its own still gets it.
+    const int reader = open(path.c_str(), O_RDONLY);
+    EXPECT_EQ(flock(reader, LOCK_SH | LOCK_NB), 0) << std::strerror(errno);
+    close(reader);
 
     holder.reset();
     const FreshFile next(path);

@@ -25,12 +25,13 @@ bool sameFile(const struct stat &a, const struct stat &b)
 
 // Never opens what is already there: a FIFO would block the open, a hard link or another user's
 // file would let the download land where that user, or the link, decides. Where open can take
-// the lock as it creates, the file is never seen unlocked.
+// the lock as it creates, the file is never seen unlocked. Open for reading too, as some file
+// systems grant a shared lock only then.
 int createExclusive(const std::string &path)
 {
-    int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-#ifdef O_EXLOCK
-    flags |= O_EXLOCK;
+    int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+#ifdef O_SHLOCK
+    flags |= O_SHLOCK;
 #endif
     return ::open(path.c_str(), flags, 0600);
 }
@@ -41,9 +42,9 @@ bool isLeftoverShape(const struct stat &info)
 }
 
 // Deletes a leftover of an earlier run at path; false, with the reason, when the entry there is
-// not one. A run holds its file's lock until it has deleted the file, so the lock is taken
-// first and the path checked after: a lock taken on a file the path no longer names proves
-// nothing.
+// not one. A run holds its file's lock until it has deleted the file, so the exclusive lock is
+// taken first and the path checked after: a lock taken on a file the path no longer names
+// proves nothing.
 bool removeLeftover(const std::string &path, std::string &reason)
 {
     struct stat seen;
@@ -97,7 +98,7 @@ FreshFile::FreshFile(const std::string &path)
         failToOpen(path, std::strerror(errno));
     m_device = info.st_dev;
     m_inode = info.st_ino;
-    if (::flock(fd(), LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd(), LOCK_SH | LOCK_NB) != 0) {
         const int error = errno;
         if (error == EWOULDBLOCK)
             failToOpen(path, inUseByAnotherRun);

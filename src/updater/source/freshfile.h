@@ -6,14 +6,15 @@
 #include <sys/types.h>
 
 // A new file of this run's own at a path in a folder other runs and users may share, readable
-// and writable by the running user only, held open under an exclusive advisory lock (flock)
-// for the object's life. The lock is what tells a second update run that the file is in use:
-// only a file whose lock can be taken counts as a leftover of an earlier run.
+// and writable by the running user only, held open under a shared advisory lock (flock) for
+// the object's life. The lock is what tells a second update run that the file is in use: only
+// a file on which the exclusive lock can be taken counts as a leftover of an earlier run. It is
+// shared so that a tool reading the file under a shared lock of its own can still open it.
 class FreshFile
 {
 public:
     // Creates the file. An entry already at the name is replaced only when it is a leftover (a
-    // regular file of the running user with no other link, whose lock no run holds); anything
+    // regular file of the running user with no other link, which no run holds locked); anything
     // else there stays as it is and fails the call. Throws UpdateFailure
     // "Failed to open file <path> for writing: <reason>".
     explicit FreshFile(const std::string &path);
