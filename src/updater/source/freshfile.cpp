@@ -48,7 +48,13 @@ bool isLeftoverShape(const struct stat &info)
 bool removeLeftover(const std::string &path, std::string &reason)
 {
     struct stat seen;
-    if (::lstat(path.c_str(), &seen) != 0 || !isLeftoverShape(seen)) {
+    if (::lstat(path.c_str(), &seen) != 0) {
+        if (errno == ENOENT)
+            return true; // gone already: its run has just deleted it
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (!isLeftoverShape(seen)) {
         reason = std::strerror(EEXIST);
         return false;
     }
