@@ -1,20 +1,25 @@
 #pragma once
 
-// The Qt 5 internals that the per-record paths rely on, and nothing else: a QMap iterator taken
-// as the node pointer it holds, and number variants read and written through QVariant's private
-// data. Other files call the helpers below and never touch these internals themselves; the
-// asserts make a Qt whose layout differs fail the build here instead of misreading memory.
+// The Qt 5 internals that the import paths rely on, and nothing else: a QMap iterator taken as
+// the node pointer it holds, number variants read and written through QVariant's private data,
+// and the most elements a QVector's one block can hold. Other files call the helpers below and
+// never touch these internals themselves; the asserts make a Qt whose layout differs fail the
+// build here instead of misreading memory.
 
 #include <QMap>
 #include <QMetaType>
 #include <QVariant>
+#include <QVector>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <type_traits>
 #include <utility>
 
-static_assert(QT_VERSION_MAJOR == 5, "QMap's nodes and QVariant's private data are Qt 5's");
+static_assert(
+    QT_VERSION_MAJOR == 5, "QMap's nodes, QVariant's private data and QVector's block are Qt 5's");
 
 namespace Lapvane {
 namespace SDK {
@@ -41,6 +46,18 @@ template <typename Key, typename T, typename Iterator> Iterator nextMapEntry(Ite
         n = up;
     }
     return Iterator(static_cast<Node *>(const_cast<QMapNodeBase *>(n)));
+}
+
+// The most elements a QVector<T> can hold: Qt 5 keeps the header, its padding and the elements
+// in one block of at most INT_MAX bytes, and asked for more it calls malloc with SIZE_MAX and
+// throws std::bad_alloc.
+template <typename T> constexpr qint64 maxVectorCapacity()
+{
+    static_assert(std::is_base_of<QArrayData, QTypedArrayData<T>>::value,
+        "a vector's block starts with a QArrayData header");
+    constexpr qint64 header = qint64(sizeof(QArrayData))
+        + std::max<qint64>(0, qint64(alignof(T)) - qint64(alignof(QArrayData)));
+    return (qint64(INT_MAX) - header) / qint64(sizeof(T));
 }
 
 namespace Qt5Variant {
